@@ -1,0 +1,188 @@
+#include "child.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace child {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Makes a pipe whose ends do not leak into other children.
+void make_pipe(int ends[2])
+{
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+}
+
+void close_fd(int &fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+// Puts file onto descriptor target in the child; gives up on failure.
+void redirect(const std::string &file, int flags, int target)
+{
+    const int fd = open(file.c_str(), flags);
+    if (fd < 0 || dup2(fd, target) < 0)
+        _exit(126);
+    close(fd);
+}
+
+} // namespace
+
+Process::Process(const std::string &program, const Options &options)
+    : deadline_(Clock::now() + options.timeout)
+{
+    // A program that stops reading must not kill the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2], err[2];
+    make_pipe(in);
+    make_pipe(out);
+    make_pipe(err);
+
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &arg : options.args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_ = fork();
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        if (options.stdin_closed)
+            close(0);
+        else if (!options.stdin_path.empty())
+            redirect(options.stdin_path, O_RDONLY, 0);
+        else
+            dup2(in[0], 0);
+        if (!options.stdout_path.empty())
+            redirect(options.stdout_path, O_WRONLY, 1);
+        else
+            dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (options.memory_limit != 0) {
+            const rlimit limit{options.memory_limit, options.memory_limit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    in_ = in[1];
+    out_ = out[0];
+    err_ = err[0];
+    fcntl(in_, F_SETFL, O_NONBLOCK);
+    if (options.stdin_closed || !options.stdin_path.empty())
+        close_fd(in_);
+    if (!options.stdout_path.empty())
+        close_fd(out_);
+}
+
+Process::~Process()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    close_fd(in_);
+    close_fd(out_);
+    close_fd(err_);
+}
+
+// Waits for the program's output or, with want_write, for room in its input;
+// collects whatever output has come.  False once the deadline has passed.
+bool Process::pump(bool want_write, Clock::time_point deadline)
+{
+    pollfd fds[3] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}, {want_write ? in_ : -1, POLLOUT, 0}};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0)
+        return false;
+    if (poll(fds, 3, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
+        throw std::runtime_error("poll failed");
+    int *fd[2] = {&out_, &err_};
+    std::string *text[2] = {&result_.out, &result_.err};
+    for (int k = 0; k < 2; ++k) {
+        if (fds[k].revents == 0)
+            continue;
+        char buffer[65536];
+        const ssize_t n = read(*fd[k], buffer, sizeof buffer);
+        if (n > 0)
+            text[k]->append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            close_fd(*fd[k]);
+    }
+    return true;
+}
+
+bool Process::send(const std::string &text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        if (in_ < 0 || !pump(true, deadline_))
+            return false;
+        const ssize_t n = write(in_, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (errno == EPIPE) {
+            close_fd(in_);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Process::await_output(std::size_t size, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::min(deadline_, Clock::now() + timeout);
+    while (result_.out.size() < size && out_ >= 0)
+        if (!pump(false, deadline))
+            return false;
+    return result_.out.size() >= size;
+}
+
+Result Process::finish()
+{
+    close_fd(in_);
+    while (out_ >= 0 || err_ >= 0)
+        if (!pump(false, deadline_)) {
+            result_.timed_out = true;
+            kill(pid_, SIGKILL);
+            break;
+        }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result_;
+}
+
+Result run(const std::string &program, const std::string &input, const Options &options)
+{
+    Process process(program, options);
+    process.send(input);
+    return process.finish();
+}
+
+Result run_fed(const std::string &program, const Feed &feed, const Options &options)
+{
+    Process process(program, options);
+    for (std::string piece = feed(); !piece.empty() && process.send(piece); piece = feed())
+        ;
+    return process.finish();
+}
+
+} // namespace child

@@ -1,0 +1,70 @@
+// Runs diaksor as a child process the way a user meets it: bytes in on
+// standard input, every byte of standard output and standard error back, and
+// the exit status.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace child {
+
+using namespace std::chrono_literals;
+
+// What one run of the program gave back.
+struct Result {
+    std::string out;
+    std::string err;
+    int status = -1;        // exit status; 128 + N when killed by signal N
+    bool timed_out = false; // killed because it did not finish in time
+};
+
+// How to start the program; by default both ends are pipes to the test.
+struct Options {
+    std::vector<std::string> args;       // command-line arguments
+    std::string stdin_path;              // read standard input from this file
+    bool stdin_closed = false;           // start with descriptor 0 closed
+    std::string stdout_path;             // write standard output to this file
+    unsigned long memory_limit = 0;      // address-space limit in bytes, 0 for none
+    std::chrono::milliseconds timeout = 20s;
+};
+
+// Gives the next piece of input; an empty piece ends the input.
+using Feed = std::function<std::string()>;
+
+// A running program with pipes to its standard streams.
+class Process {
+public:
+    Process(const std::string &program, const Options &options = {});
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+    ~Process();
+
+    // Writes all of text to the program's standard input, collecting its
+    // output meanwhile; false when the program stopped reading first.
+    bool send(const std::string &text);
+    // Waits until standard output has grown to at least size bytes; false
+    // when that does not happen within the timeout.
+    bool await_output(std::size_t size, std::chrono::milliseconds timeout);
+    // Output collected so far.
+    const std::string &out() const { return result_.out; }
+    // Closes standard input, collects all remaining output and the status.
+    Result finish();
+
+private:
+    bool pump(bool want_write, std::chrono::steady_clock::time_point deadline);
+
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+    Result result_;
+};
+
+// Runs program with the whole input given at once.
+Result run(const std::string &program, const std::string &input, const Options &options = {});
+// Runs program with the input given piece by piece, as feed hands it out.
+Result run_fed(const std::string &program, const Feed &feed, const Options &options = {});
+
+} // namespace child
