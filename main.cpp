@@ -17,9 +17,10 @@
  */
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -29,9 +30,23 @@
 
 /* ======================== The height list ========================= */
 
+/* Storage aligned to a cache line, so that no vector load of heights in the
+ * scan below straddles two lines. */
+template <class T> struct CacheAligned {
+    using value_type = T;
+    static constexpr std::align_val_t line{64};
+
+    CacheAligned() = default;
+    template <class U> CacheAligned(const CacheAligned<U> &) {}
+    T *allocate(std::size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), line)); }
+    void deallocate(T *p, std::size_t) { ::operator delete(p, line); }
+    template <class U> bool operator==(const CacheAligned<U> &) const { return true; }
+    template <class U> bool operator!=(const CacheAligned<U> &) const { return false; }
+};
+
 /* The heights in line order, the first student's first.  Filled by Beolvas,
  * then only read. */
-std::vector<std::int32_t> x;
+std::vector<std::int32_t, CacheAligned<std::int32_t>> x;
 
 /* ======================== Console output ========================== */
 
@@ -197,9 +212,21 @@ void Beolvas()
 
 /* ======================= Line-up analysis ========================= */
 
+/* The scan is compiled once for each vector extension that VECTOR_CLONES
+ * lists, and the widest one the processor has is chosen as the program
+ * starts, so one binary runs on any x86-64 and at full width on a new one. */
+#ifdef VECTOR_CLONES
+#define VECTOR_DISPATCH __attribute__((target_clones(VECTOR_CLONES)))
+#else
+#define VECTOR_DISPATCH
+#endif
+
 /* Counts the students before position i who are strictly taller than the
- * student at position i. */
-std::int32_t Hany(std::int32_t i)
+ * student at position i.  The loop is branch-free over contiguous heights, so
+ * it compiles to vector compares, a register of heights at a time.  Each
+ * 32-bit lane of the vector sum counts at most i comparisons: none can
+ * overflow. */
+VECTOR_DISPATCH std::int32_t Hany(std::int32_t i)
 {
     const std::int32_t *heights = x.data();
     const std::int32_t t = heights[i];

@@ -3,8 +3,10 @@
 // standard error.
 #include "child.h"
 #include "texts.h"
+#include "variants.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -58,19 +60,22 @@ const Dialogue dialogues[] = {
 // Names a case in test listings by its name rather than its bytes.
 void PrintTo(const Dialogue &c, std::ostream *os) { *os << c.name; }
 
-class DialogueTest : public testing::TestWithParam<Dialogue> {};
+// Every dialogue is held by every build, whichever vector width its scan uses.
+class DialogueTest : public testing::TestWithParam<std::tuple<std::string, Dialogue>> {};
 
 TEST_P(DialogueTest, AnswersByteForByte)
 {
-    const Dialogue &dialogue = GetParam();
-    const child::Result result = child::run(DIAKSOR, dialogue.input);
+    const auto &[program, dialogue] = GetParam();
+    const child::Result result = child::run(program, dialogue.input);
     EXPECT_EQ(result.out, dialogue.out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest, testing::ValuesIn(dialogues),
-                         [](const testing::TestParamInfo<Dialogue> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest, testing::Combine(testing::ValuesIn(variants()), testing::ValuesIn(dialogues)),
+                         [](const testing::TestParamInfo<DialogueTest::ParamType> &info) {
+                             return variant_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST(Arguments, ChangeNothing)
 {
