@@ -1,10 +1,14 @@
-// A dialogue driven the way a person at the keyboard drives it: each answer
-// is sent only once its request can be read.  A request left in the buffer
-// makes the test fail on its timeout instead of hanging.
+// Dialogues that arrive over time.  One is driven the way a person at the
+// keyboard drives it: each answer is sent only once its request can be read,
+// so a request left in the buffer fails the test on its timeout instead of
+// hanging it.  Others arrive in small pieces, splitting words, signs and line
+// ends across reads, and must be answered as if they had come at once.
 #include "child.h"
 #include "texts.h"
 
 #include <gtest/gtest.h>
+#include <random>
+#include <thread>
 
 namespace {
 
@@ -39,6 +43,50 @@ TEST(Interactive, EveryRequestIsVisibleBeforeItsAnswer)
     EXPECT_EQ(result.out, shown);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
+}
+
+// A long dialogue with rejected words, signs and every kind of line end.
+std::string long_dialogue()
+{
+    std::string input = "abc\r\n-7 +150\r\n";
+    for (int k = 0; k < 150; ++k) {
+        if (k % 7 == 0)
+            input += "0x1A\t-0\v";
+        input += std::to_string(100 + (k * 37) % 61) + (k % 3 ? "cm\n" : " \f");
+    }
+    return input;
+}
+
+// Runs the long dialogue fed in pieces of the sizes that piece_size gives,
+// waiting pause after each, and checks it against the dialogue given at once.
+void expect_same_as_at_once(const std::function<std::size_t()> &piece_size,
+                            const std::function<std::chrono::microseconds()> &pause)
+{
+    const std::string input = long_dialogue();
+    const child::Result at_once = child::run(DIAKSOR, input);
+    ASSERT_EQ(at_once.status, 0);
+    std::size_t sent = 0;
+    const child::Result in_pieces = child::run_fed(DIAKSOR, [&] {
+        std::this_thread::sleep_for(pause());
+        const std::string piece = input.substr(sent, piece_size());
+        sent += piece.size();
+        return piece;
+    });
+    EXPECT_EQ(in_pieces.out, at_once.out);
+    EXPECT_EQ(in_pieces.err, at_once.err);
+    EXPECT_EQ(in_pieces.status, at_once.status);
+}
+
+TEST(Pieces, OneByteAtATime)
+{
+    expect_same_as_at_once([] { return 1; }, [] { return 0us; });
+}
+
+TEST(Pieces, RandomSmallPiecesWithPauses)
+{
+    std::mt19937 random(7);
+    expect_same_as_at_once([&] { return std::size_t{1} + random() % 7; },
+                           [&] { return std::chrono::microseconds(random() % 1500); });
 }
 
 } // namespace
