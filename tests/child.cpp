@@ -76,6 +76,12 @@ Process::Process(const std::string &program, const Options &options)
             const rlimit limit{options.memory_limit, options.memory_limit};
             setrlimit(RLIMIT_AS, &limit);
         }
+        if (options.file_size_limit != 0) {
+            // Writing past the limit then fails with EFBIG instead of killing it.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.file_size_limit, options.file_size_limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -28,6 +28,7 @@ struct Options {
     bool stdin_closed = false;           // start with descriptor 0 closed
     std::string stdout_path;             // write standard output to this file
     unsigned long memory_limit = 0;      // address-space limit in bytes, 0 for none
+    unsigned long file_size_limit = 0;   // largest file it may write, 0 for no limit
     std::chrono::milliseconds timeout = 20s;
 };
 

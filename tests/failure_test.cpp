@@ -4,7 +4,11 @@
 #include "child.h"
 #include "texts.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +94,27 @@ TEST(WriteFailure, FullDiskIsReportedOnce)
         EXPECT_EQ(result.err, output_failed);
         EXPECT_EQ(result.status, 1);
     }
+}
+
+// The flush of the result line is checked too: with room for the requests
+// alone, the run fails rather than claim an answer nobody can read.
+TEST(WriteFailure, ResultLineThatDoesNotFit)
+{
+    const std::string requests = count_request + height_requests(1, 3);
+    char path[] = "/tmp/diaksor-test-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    child::Options options;
+    options.stdout_path = path;
+    options.file_size_limit = requests.size();
+    const child::Result result = child::run(DIAKSOR, "3 170 180 175\n", options);
+    std::ifstream file(path, std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    unlink(path);
+    EXPECT_EQ(written, requests);
+    EXPECT_EQ(result.err, output_failed);
+    EXPECT_EQ(result.status, 1);
 }
 
 // A count is only a claim: two billion students followed by three heights
