@@ -60,25 +60,36 @@ TEST_P(EarlyEndTest, ClosesTheLineAndReportsIt)
 INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
                          [](const testing::TestParamInfo<EarlyEnd> &info) { return info.param.name; });
 
-TEST(ReadFailure, InputIsADirectory)
-{
+// Standard input that cannot be read at all: a directory, or no descriptor.
+struct ReadFailure {
+    const char *name;
     child::Options options;
-    options.stdin_path = "/";
-    const child::Result result = child::run(DIAKSOR, "", options);
+};
+
+ReadFailure read_failure(const char *name, const std::string &stdin_path, bool stdin_closed)
+{
+    ReadFailure failure{name, {}};
+    failure.options.stdin_path = stdin_path;
+    failure.options.stdin_closed = stdin_closed;
+    return failure;
+}
+
+void PrintTo(const ReadFailure &c, std::ostream *os) { *os << c.name; }
+
+class ReadFailureTest : public testing::TestWithParam<ReadFailure> {};
+
+TEST_P(ReadFailureTest, ClosesTheLineAndReportsIt)
+{
+    const child::Result result = child::run(DIAKSOR, "", GetParam().options);
     EXPECT_EQ(result.out, count_request + "\n");
     EXPECT_EQ(result.err, input_failed);
     EXPECT_EQ(result.status, 1);
 }
 
-TEST(ReadFailure, InputIsClosed)
-{
-    child::Options options;
-    options.stdin_closed = true;
-    const child::Result result = child::run(DIAKSOR, "", options);
-    EXPECT_EQ(result.out, count_request + "\n");
-    EXPECT_EQ(result.err, input_failed);
-    EXPECT_EQ(result.status, 1);
-}
+INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
+                         testing::Values(read_failure("InputIsADirectory", "/", false),
+                                         read_failure("InputIsClosed", "", true)),
+                         [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
 
 // A short dialogue fails at its first flush; a long one when its buffer first
 // fills.  Either way the failure is said once and nothing more is tried.

@@ -3,6 +3,7 @@
 // dialogue in the simplest way; the real program, reading as it goes, must
 // give the very same bytes and status.  Set DIAKSOR_SEED to try other inputs.
 #include "child.h"
+#include "reference.h"
 #include "texts.h"
 
 #include <cstdint>
@@ -83,17 +84,7 @@ Expected model(const std::string &input)
             return early_end();
         heights.push_back(t);
     }
-    std::size_t best = 0, most = 0;
-    for (std::size_t i = 1; i < heights.size(); ++i) {
-        std::size_t taller = 0;
-        for (std::size_t j = 0; j < i; ++j)
-            taller += heights[j] > heights[i];
-        if (taller > most) {
-            most = taller;
-            best = i;
-        }
-    }
-    return {out + result_line(static_cast<std::int64_t>(best) + 1), "", 0};
+    return {out + result_line(static_cast<std::int64_t>(reference_answer(heights))), "", 0};
 }
 
 // Makes random inputs: mostly well-formed dialogues with rejected words mixed

@@ -2,9 +2,11 @@
 // count here: lengths that leave every possible tail after the vector loops,
 // many ties, and the extreme heights 1 and 2147483647.
 #include "child.h"
+#include "reference.h"
 #include "texts.h"
 #include "variants.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -15,23 +17,6 @@ struct LineUp {
     std::string name;
     std::vector<std::int32_t> heights;
 };
-
-// The student (counted from 1) with the most taller students in front; the
-// earliest on a tie.
-std::size_t reference_answer(const std::vector<std::int32_t> &heights)
-{
-    std::size_t best = 0, most = 0;
-    for (std::size_t i = 1; i < heights.size(); ++i) {
-        std::size_t taller = 0;
-        for (std::size_t j = 0; j < i; ++j)
-            taller += heights[j] > heights[i] ? 1 : 0;
-        if (taller > most) {
-            most = taller;
-            best = i;
-        }
-    }
-    return best + 1;
-}
 
 class Random {
 public:
@@ -79,21 +64,18 @@ std::vector<LineUp> line_ups()
         const std::size_t n = 2 + random.below(2500);
         std::vector<std::int32_t> heights = random.heights(n - 1, random.below(2) ? ties : extremes);
         std::size_t most = 0;
-        for (std::size_t i = 1; i < heights.size(); ++i) {
-            std::size_t taller = 0;
-            for (std::size_t j = 0; j < i; ++j)
-                taller += heights[j] > heights[i] ? 1 : 0;
-            most = std::max(most, taller);
-        }
+        for (std::size_t i = 1; i < heights.size(); ++i)
+            most = std::max(most, taller_in_front(heights, i));
+        // The last student takes the greatest height already in the line
+        // whose count still reaches the greatest count, or else height 1.
         std::int32_t last = 1;
-        for (std::int32_t t : heights) {
-            std::size_t taller = 0;
-            for (std::int32_t h : heights)
-                taller += h > t ? 1 : 0;
-            if (taller >= most && t > last)
-                last = t;
+        heights.push_back(0);
+        for (std::size_t c = 0; c + 1 < heights.size(); ++c) {
+            heights.back() = heights[c];
+            if (taller_in_front(heights, heights.size() - 1) >= most && heights[c] > last)
+                last = heights[c];
         }
-        heights.push_back(last);
+        heights.back() = last;
         all.push_back({"last decides n=" + std::to_string(n), heights});
     }
     return all;
