@@ -6,6 +6,7 @@
 #include "child.h"
 #include "texts.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <thread>

@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,21 +92,32 @@ private:
     std::string screen_;
 };
 
+using Steps = std::vector<std::pair<std::string, std::string>>;
+
+// Types each answer once the screen shows all that should be there so far,
+// and adds its echo and the program's reply to what should be there next.
+bool converse(Terminal &terminal, std::string &screen, const Steps &steps)
+{
+    for (const auto &[keys, reply] : steps) {
+        terminal.type(keys);
+        screen += crlf(keys + reply);
+        if (!terminal.shows(screen)) {
+            ADD_FAILURE() << "after typing " << keys << "the screen shows " << terminal.screen();
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST(Terminal, WholeDialogueOnScreen)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
-    const std::pair<std::string, std::string> steps[] = {
-        {"abc\n", not_natural}, {"3\n", height_request(1)}, {"0\n", not_natural},
-        {"170\n", height_request(2)}, {"180 \n", height_request(3)}, {"175\n", result_line(3)},
-    };
     std::string screen = count_request;
     ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    for (const auto &[keys, reply] : steps) {
-        terminal.type(keys);
-        screen += crlf(keys + reply);
-        ASSERT_TRUE(terminal.shows(screen)) << "after typing " << keys << "the screen shows " << terminal.screen();
-    }
+    ASSERT_TRUE(converse(terminal, screen,
+                         {{"abc\n", not_natural}, {"3\n", height_request(1)}, {"0\n", not_natural},
+                          {"170\n", height_request(2)}, {"180 \n", height_request(3)}, {"175\n", result_line(3)}}));
     EXPECT_EQ(terminal.finish(), 0);
     EXPECT_EQ(terminal.screen(), screen);
 }
@@ -115,12 +128,7 @@ TEST(Terminal, EndOfFileKeyEndsTheDialogue)
     ASSERT_TRUE(terminal.started());
     std::string screen = count_request;
     ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    const std::pair<std::string, std::string> steps[] = {{"2\n", height_request(1)}, {"170\n", height_request(2)}};
-    for (const auto &[keys, reply] : steps) {
-        terminal.type(keys);
-        screen += crlf(keys + reply);
-        ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    }
+    ASSERT_TRUE(converse(terminal, screen, {{"2\n", height_request(1)}, {"170\n", height_request(2)}}));
     terminal.type("\x04"); // Ctrl-D, the usual end-of-file key
     EXPECT_EQ(terminal.finish(), 1);
     EXPECT_EQ(terminal.screen(), screen + crlf("\n" + input_ended));
