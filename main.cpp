@@ -11,9 +11,10 @@
  * Output is buffered, and flushed whenever the program is about to wait for
  * input, so a request is always on the screen before the program waits for
  * its answer, while a prepared stream of a million words costs one write per
- * buffer-full rather than one per word.  An input that ends before the dialogue does, an input that
- * cannot be read, output that cannot be written and a lack of memory each end
- * the run with a one-line message on standard error and exit status 1.
+ * buffer-full rather than one per word.  An input that ends before the
+ * dialogue does, an input that cannot be read, output that cannot be written
+ * and a lack of memory each end the run with a one-line message on standard
+ * error and exit status 1.
  */
 
 #include <charconv>

@@ -172,7 +172,7 @@ Result Process::finish()
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
-    result_.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result_.status = exit_status(status);
     return result_;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <vector>
 
 namespace child {
@@ -31,6 +32,13 @@ struct Options {
     unsigned long file_size_limit = 0;   // largest file it may write, 0 for no limit
     std::chrono::milliseconds timeout = 20s;
 };
+
+// The status a shell would show for a process that ended with wait status
+// status: its exit status, or 128 + N when signal N killed it.
+inline int exit_status(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 // Gives the next piece of input; an empty piece ends the input.
 using Feed = std::function<std::string()>;

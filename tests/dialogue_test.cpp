@@ -72,7 +72,8 @@ TEST_P(DialogueTest, AnswersByteForByte)
     EXPECT_EQ(result.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest, testing::Combine(testing::ValuesIn(variants()), testing::ValuesIn(dialogues)),
+INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest,
+                         testing::Combine(testing::ValuesIn(variants()), testing::ValuesIn(dialogues)),
                          [](const testing::TestParamInfo<DialogueTest::ParamType> &info) {
                              return variant_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });

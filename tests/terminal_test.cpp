@@ -1,6 +1,7 @@
 // The program on a real terminal: each answer is typed only once its request
 // is on the screen, and the whole screen is checked at the end, with the
 // terminal's echo of what was typed and its CR LF line ends.
+#include "child.h"
 #include "texts.h"
 
 #include <chrono>
@@ -48,7 +49,8 @@ public:
     }
     bool started() const { return pid_ > 0 && master_ >= 0; }
 
-    // Waits until the screen shows at least the given text; false on timeout.
+    // Waits until as much as text has reached the screen; true when the
+    // screen then holds exactly text.
     bool shows(const std::string &text)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
@@ -58,7 +60,10 @@ public:
         return screen_ == text;
     }
     // Types keys on the keyboard.
-    void type(const std::string &keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string &keys)
+    {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
     // Reads the rest of the screen until the program has gone, and its status.
     int finish()
     {
@@ -68,7 +73,7 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return child::exit_status(status);
     }
     const std::string &screen() const { return screen_; }
 
