@@ -1,10 +1,10 @@
-// Times the program against a plain build of the same source, side by side
-// in one run: for each case a warm-up run of each build (whose outputs must
-// agree), then five timed runs of each, alternating.  Prints the median wall
-// time of each build, comparisons per second, the ratio, and the peak
-// resident memory.  The inputs are generated here, the same every time.
+// Times every build of the program side by side in one run: the shipped one,
+// each build held to one vector width, and the plain loop.  For each case a
+// warm-up run of each build (whose outputs must agree), then timed runs of
+// the builds in turn.  The inputs are generated here, the same every time.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <csignal>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,12 +19,17 @@
 
 namespace {
 
-constexpr int timed_runs = 5;
-
 struct Case {
     std::string name;
     std::string input;
     double comparisons; // n(n-1)/2 for n students
+    int runs;           // timed runs of each build
+    bool plain;         // whether the plain build is timed too
+};
+
+struct Build {
+    std::string path;
+    std::string name; // the file name less "diaksor-"; "shipped" for diaksor
 };
 
 struct Timing {
@@ -40,21 +44,22 @@ std::uint32_t next_random(std::uint64_t &state)
     return static_cast<std::uint32_t>(state >> 33);
 }
 
-Case random_heights(int n)
+// n heights drawn evenly from low to high.
+Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs, bool plain)
 {
-    std::uint64_t state = static_cast<std::uint64_t>(n);
+    std::uint64_t state = static_cast<std::uint64_t>(n) + low;
     std::string input = std::to_string(n) + "\n";
     for (int k = 0; k < n; ++k)
-        input += std::to_string(100 + next_random(state) % 121) + "\n";
-    return {"random n=" + std::to_string(n), input, 0.5 * n * (n - 1.0)};
+        input += std::to_string(low + next_random(state) % (high - low + 1)) + "\n";
+    return {name + " n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), runs, plain};
 }
 
-Case decreasing_heights(int n)
+Case decreasing(int n)
 {
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0)};
+    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), 5, true};
 }
 
 Case rejected_words(int words)
@@ -62,7 +67,20 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {"1000000 rejected words", input + "1\n170\n", 0};
+    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, true};
+}
+
+std::vector<Build> builds()
+{
+    std::vector<Build> all;
+    const std::string list = DIAKSOR_BUILDS;
+    for (std::size_t start = 0, end; start < list.size(); start = end + 1) {
+        end = std::min(list.find(':', start), list.size());
+        const std::string path = list.substr(start, end - start);
+        const std::string file = path.substr(path.rfind('/') + 1);
+        all.push_back({path, file == "diaksor" ? "shipped" : file.substr(file.find('-') + 1)});
+    }
+    return all;
 }
 
 void write_file(const std::string &path, const std::string &text)
@@ -89,7 +107,7 @@ long peak_kib(pid_t pid)
 
 // Runs program once with input from one file and output to another.  It is
 // traced only to be stopped at its exit, where its peak memory is read.
-Timing run(const char *program, const std::string &input, const std::string &output)
+Timing run(const std::string &program, const std::string &input, const std::string &output)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
@@ -99,7 +117,7 @@ Timing run(const char *program, const std::string &input, const std::string &out
         if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
             ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             _exit(126);
-        execl(program, program, static_cast<char *>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -117,7 +135,7 @@ Timing run(const char *program, const std::string &input, const std::string &out
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed on %s\n", program, input.c_str());
+        std::fprintf(stderr, "%s failed on %s\n", program.c_str(), input.c_str());
         std::exit(1);
     }
     return {wall.count(), peak};
@@ -129,7 +147,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// "2.31e10" style, or "-" where nothing is compared.
+// "2.31e+10" style, or "-" where nothing is compared.
 std::string rate(double comparisons, double seconds)
 {
     if (comparisons == 0)
@@ -149,40 +167,74 @@ int main()
         return 1;
     }
     const std::string dir = folder;
-    const char *builds[2] = {DIAKSOR, DIAKSOR_PLAIN};
+    const std::string input = dir + "/input", output = dir + "/output";
+    const std::vector<Build> all = builds();
 
-    std::printf("%-24s %10s %10s %8s %12s %12s %9s %9s\n", "case", "default s", "plain s", "ratio",
-                "default c/s", "plain c/s", "def. MiB", "plain MiB");
-    const Case cases[] = {random_heights(10000), random_heights(100000), random_heights(300000),
-                          decreasing_heights(100000), rejected_words(1000000)};
+    std::printf("Whole runs of each build on the same input, in turn: median wall seconds of 5 runs\n"
+                "(3 at n=1000000) after a warm-up; comparisons/s = n(n-1)/2 / median; peak = largest\n"
+                "resident memory of a run; x plain = the plain build's median / this one's; vs best =\n"
+                "the fastest one-width build's median / the shipped one's (1.00: as fast).\n"
+                "Heights: cm 100-219 (one-byte lanes), 16-bit 1000-60000, full 1-2147483647.\n\n");
+    std::printf("%-26s %-9s %10s %13s %9s %8s %8s\n", "case", "build", "median s", "comparisons/s", "peak MiB",
+                "x plain", "vs best");
+    std::fflush(stdout);
+    const Case cases[] = {heights("cm", 10000, 100, 219, 5, true),
+                          heights("cm", 100000, 100, 219, 5, true),
+                          heights("cm", 1000000, 100, 219, 3, false),
+                          heights("16-bit", 100000, 1000, 60000, 5, true),
+                          heights("full", 100000, 1, 2147483647, 5, true),
+                          decreasing(100000),
+                          rejected_words(10000000)};
     for (const Case &c : cases) {
-        const std::string input = dir + "/input";
         write_file(input, c.input);
-        std::string outputs[2];
-        for (int b = 0; b < 2; ++b) {
-            run(builds[b], input, dir + "/output");
-            outputs[b] = read_file(dir + "/output");
+        std::vector<const Build *> timed;
+        for (const Build &b : all)
+            if (c.plain || b.name != "plain")
+                timed.push_back(&b);
+        std::string expected;
+        for (const Build *b : timed) {
+            run(b->path, input, output);
+            const std::string out = read_file(output);
+            if (expected.empty())
+                expected = out;
+            else if (out != expected) {
+                std::fprintf(stderr, "%s disagrees on %s\n", b->name.c_str(), c.name.c_str());
+                return 1;
+            }
         }
-        if (outputs[0] != outputs[1]) {
-            std::fprintf(stderr, "the builds disagree on %s\n", c.name.c_str());
-            return 1;
-        }
-        std::vector<double> seconds[2];
-        long peak[2] = {0, 0};
-        for (int k = 0; k < timed_runs; ++k)
-            for (int b = 0; b < 2; ++b) {
-                const Timing t = run(builds[b], input, "/dev/null");
+        std::vector<std::vector<double>> seconds(timed.size());
+        std::vector<long> peak(timed.size(), 0);
+        for (int k = 0; k < c.runs; ++k)
+            for (std::size_t b = 0; b < timed.size(); ++b) {
+                const Timing t = run(timed[b]->path, input, "/dev/null");
                 seconds[b].push_back(t.seconds);
                 peak[b] = std::max(peak[b], t.peak_kib);
             }
-        const double s0 = median(seconds[0]), s1 = median(seconds[1]);
-        std::printf("%-24s %10.4f %10.4f %7.1fx %12s %12s %9.1f %9.1f\n", c.name.c_str(), s0, s1, s1 / s0,
-                    rate(c.comparisons, s0).c_str(), rate(c.comparisons, s1).c_str(), peak[0] / 1024.0,
-                    peak[1] / 1024.0);
+
+        std::vector<double> medians;
+        double plain = 0, best_single = 0;
+        for (std::size_t b = 0; b < timed.size(); ++b) {
+            medians.push_back(median(seconds[b]));
+            const std::string &name = timed[b]->name;
+            if (name == "plain")
+                plain = medians[b];
+            else if (name != "shipped" && (best_single == 0 || medians[b] < best_single))
+                best_single = medians[b];
+        }
+        for (std::size_t b = 0; b < timed.size(); ++b) {
+            char versus_plain[16] = "-", versus_best[16] = "";
+            if (plain > 0)
+                std::snprintf(versus_plain, sizeof versus_plain, "%.1fx", plain / medians[b]);
+            if (timed[b]->name == "shipped" && best_single > 0)
+                std::snprintf(versus_best, sizeof versus_best, "%.2f", best_single / medians[b]);
+            std::printf("%-26s %-9s %10.4f %13s %9.1f %8s %8s\n", b == 0 ? c.name.c_str() : "",
+                        timed[b]->name.c_str(), medians[b], rate(c.comparisons, medians[b]).c_str(),
+                        peak[b] / 1024.0, versus_plain, versus_best);
+        }
         std::fflush(stdout);
     }
-    unlink((dir + "/input").c_str());
-    unlink((dir + "/output").c_str());
+    unlink(input.c_str());
+    unlink(output.c_str());
     rmdir(folder);
     return 0;
 }
