@@ -50,6 +50,8 @@ Process::Process(const std::string &program, const Options &options)
     make_pipe(in);
     make_pipe(out);
     make_pipe(err);
+    if (options.reader_gone)
+        close_fd(out[0]); // before the fork, so that no process holds it
 
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &arg : options.args)
@@ -60,14 +62,16 @@ Process::Process(const std::string &program, const Options &options)
     if (pid_ < 0)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         if (options.stdin_closed)
             close(0);
         else if (!options.stdin_path.empty())
             redirect(options.stdin_path, O_RDONLY, 0);
         else
             dup2(in[0], 0);
-        if (!options.stdout_path.empty())
+        if (options.stdout_closed)
+            close(1);
+        else if (!options.stdout_path.empty())
             redirect(options.stdout_path, O_WRONLY, 1);
         else
             dup2(out[1], 1);
@@ -94,7 +98,7 @@ Process::Process(const std::string &program, const Options &options)
     fcntl(in_, F_SETFL, O_NONBLOCK);
     if (options.stdin_closed || !options.stdin_path.empty())
         close_fd(in_);
-    if (!options.stdout_path.empty())
+    if (options.stdout_closed || !options.stdout_path.empty())
         close_fd(out_);
 }
 

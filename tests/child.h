@@ -28,6 +28,9 @@ struct Options {
     std::string stdin_path;              // read standard input from this file
     bool stdin_closed = false;           // start with descriptor 0 closed
     std::string stdout_path;             // write standard output to this file
+    bool stdout_closed = false;          // start with descriptor 1 closed
+    bool reader_gone = false;            // standard output a pipe that nobody reads
+    bool ignore_sigpipe = false;         // start with SIGPIPE ignored
     unsigned long memory_limit = 0;      // address-space limit in bytes, 0 for none
     unsigned long file_size_limit = 0;   // largest file it may write, 0 for no limit
     std::chrono::milliseconds timeout = 20s;

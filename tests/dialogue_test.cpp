@@ -40,7 +40,8 @@ const Dialogue dialogues[] = {
     {"RejectedCountAndHeight", "abc\n2\n0\n160\n150\n", Q + E + H(1) + E + H(2) + R(2)},
     {"CountZeroNegativeThenTrailingLetters", "0\n-3\n3abc\n1\n2\n3\n", Q + E + E + H(1, 3) + R(1)},
     {"HeightWithUnitAndFraction", "3\n0\n-170\n170cm\n175.5\n+160\n", Q + H(1) + E + E + H(2) + H(3) + R(3)},
-    {"SignsAndOtherShapes", "+ - +-5 --5 -0 0x1A .5 +2 7 8\n", Q + E + E + E + E + E + E + E + H(1, 2) + R(1)},
+    {"SignsAndOtherShapes", "+ - +-5 --5 ++5 -+5 -0 0x1A .5 +2 7 8\n",
+     Q + E + E + E + E + E + E + E + E + E + H(1, 2) + R(1)},
     {"NonAsciiAndNulBytes", "\xc3\xa1 \x80\xff 1\0" "9 \0 5"s, Q + E + E + H(1) + E + R(1)},
 
     // Separators.
@@ -52,8 +53,9 @@ const Dialogue dialogues[] = {
     {"LeadingZerosDoNotOverflow", "0000000000000000000002 0000000000000000000000009 10\n", Q + H(1, 2) + R(1)},
     {"LargestHeightAccepted", "2 2147483647 2147483647\n", Q + H(1, 2) + R(1)},
     {"BeyondTheLimitRejected",
-     "2 4294967297 2147483648 99999999999999999999999 -2147483649 2147483647 1\n",
-     Q + H(1) + E + E + E + E + H(2) + R(2)},
+     "2 4294967297 2147483648 21474836470 18446744073709551617 99999999999999999999999 -2147483649 "
+     "2147483647 1\n",
+     Q + H(1) + E + E + E + E + E + E + H(2) + R(2)},
     {"CountBeyondTheLimitRejected", "2147483648 4294967298 1 5\n", Q + E + E + H(1) + R(1)},
 };
 

@@ -91,41 +91,125 @@ INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
                                          read_failure("InputIsClosed", "", true)),
                          [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
 
-// A short dialogue fails at its first flush; a long one when its buffer first
-// fills.  Either way the failure is said once and nothing more is tried.
-TEST(WriteFailure, FullDiskIsReportedOnce)
+// Standard output that cannot be written: the failure is said once, and
+// nothing more is tried.  A reader that has gone ends the program by SIGPIPE,
+// as usual, unless SIGPIPE is ignored.
+struct OutputFailure {
+    const char *name;
+    child::Options options;
+    std::string input;
+    std::string err;
+    int status;
+};
+
+OutputFailure output_failure(const char *name, const std::string &stdout_path, bool stdout_closed,
+                             bool reader_gone, bool ignore_sigpipe, const std::string &input,
+                             const std::string &err, int status)
+{
+    OutputFailure failure{name, {}, input, err, status};
+    failure.options.stdout_path = stdout_path;
+    failure.options.stdout_closed = stdout_closed;
+    failure.options.reader_gone = reader_gone;
+    failure.options.ignore_sigpipe = ignore_sigpipe;
+    return failure;
+}
+
+void PrintTo(const OutputFailure &c, std::ostream *os) { *os << c.name; }
+
+// Enough rejected words that the output buffer fills long before the end.
+std::string many_rejected_words()
 {
     std::string rejected;
     for (int k = 0; k < 100000; ++k)
         rejected += "x ";
-    for (const std::string &input : {std::string("3 170 180 175\n"), rejected + "1 5\n"}) {
-        child::Options options;
-        options.stdout_path = "/dev/full";
-        const child::Result result = child::run(DIAKSOR, input, options);
-        EXPECT_EQ(result.err, output_failed);
-        EXPECT_EQ(result.status, 1);
-    }
+    return rejected + "1 5\n";
 }
 
-// The flush of the result line is checked too: with room for the requests
-// alone, the run fails rather than claim an answer nobody can read.
-TEST(WriteFailure, ResultLineThatDoesNotFit)
+const std::string short_dialogue = "3 170 180 175\n";
+constexpr int killed_by_sigpipe = 128 + 13;
+
+class OutputFailureTest : public testing::TestWithParam<OutputFailure> {};
+
+TEST_P(OutputFailureTest, IsReportedOnce)
+{
+    const child::Result result = child::run(DIAKSOR, GetParam().input, GetParam().options);
+    EXPECT_EQ(result.err, GetParam().err);
+    EXPECT_EQ(result.status, GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OutputFailures, OutputFailureTest,
+    testing::Values(
+        output_failure("DiskFull", "/dev/full", false, false, false, short_dialogue, output_failed, 1),
+        output_failure("DiskFullWhenTheBufferFills", "/dev/full", false, false, false, many_rejected_words(),
+                       output_failed, 1),
+        output_failure("OutputClosed", "", true, false, false, short_dialogue, output_failed, 1),
+        output_failure("ReaderGoneWithSigpipeIgnored", "", false, true, true, short_dialogue, output_failed, 1),
+        output_failure("ReaderGone", "", false, true, false, short_dialogue, "", killed_by_sigpipe)),
+    [](const testing::TestParamInfo<OutputFailure> &info) { return info.param.name; });
+
+// Output into a file that may grow only so far: the result line's write
+// fails whole, or after a part of it.  The file then holds exactly as much of
+// the dialogue as fitted, no byte twice, and the run fails rather than claim
+// an answer nobody can read.
+class FileSizeLimitTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(FileSizeLimitTest, KeepsWhatFittedAndFails)
 {
     const std::string requests = count_request + height_requests(1, 3);
+    const std::string whole = requests + result_line(3);
     char path[] = "/tmp/diaksor-test-XXXXXX";
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
     child::Options options;
     options.stdout_path = path;
-    options.file_size_limit = requests.size();
-    const child::Result result = child::run(DIAKSOR, "3 170 180 175\n", options);
+    options.file_size_limit = requests.size() + GetParam();
+    const child::Result result = child::run(DIAKSOR, short_dialogue, options);
     std::ifstream file(path, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     unlink(path);
-    EXPECT_EQ(written, requests);
+    EXPECT_EQ(written, whole.substr(0, options.file_size_limit));
     EXPECT_EQ(result.err, output_failed);
     EXPECT_EQ(result.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultLine, FileSizeLimitTest, testing::Values(0, 5),
+                         [](const testing::TestParamInfo<std::size_t> &info) {
+                             return info.param == 0 ? std::string("NothingFits") : "PartFits";
+                         });
+
+// From a limit too low for the program to be loaded at all to one it runs
+// well under: wherever its memory runs out, the run ends with the message
+// and status 1 (the loader's own failure is 127), never by a signal.
+TEST(Memory, ShortFromTheStartIsReported)
+{
+    if (!address_space_limited)
+        GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
+    const std::string input = "2 5 6\n";
+    const std::string whole = count_request + height_requests(1, 2) + result_line(1);
+    int reported = 0, finished = 0;
+    for (unsigned long kib = 2048; kib <= 12288; kib += 16) {
+        child::Options options;
+        options.memory_limit = kib << 10;
+        const child::Result result = child::run(DIAKSOR, input, options);
+        if (result.status == 0) {
+            EXPECT_EQ(result.out, whole) << kib << " KiB";
+            ++finished;
+        } else if (result.status == 1) {
+            EXPECT_EQ(result.err, out_of_memory) << kib << " KiB";
+            ASSERT_FALSE(result.out.empty()) << kib << " KiB";
+            EXPECT_EQ(result.out.back(), '\n') << kib << " KiB";
+            EXPECT_EQ(whole.compare(0, result.out.size() - 1, result.out, 0, result.out.size() - 1), 0)
+                << kib << " KiB: " << result.out;
+            ++reported;
+        } else {
+            EXPECT_EQ(result.status, 127) << kib << " KiB: " << result.err;
+            EXPECT_EQ(result.out, "") << kib << " KiB";
+        }
+    }
+    EXPECT_GT(reported, 0);
+    EXPECT_GT(finished, 0);
 }
 
 // A count is only a claim: two billion students followed by three heights

@@ -1,6 +1,8 @@
 // Long line-ups, answered by every build of the program and by the plainest
 // count here: lengths that leave every possible tail after the vector loops,
-// many ties, and the extreme heights 1 and 2147483647.
+// many ties, the extreme heights 1 and 2147483647, every spread at which the
+// scan changes the width of its lanes, and counts that would overflow a
+// narrow lane that was not widened in time.
 #include "child.h"
 #include "reference.h"
 #include "texts.h"
@@ -16,6 +18,7 @@ namespace {
 struct LineUp {
     std::string name;
     std::vector<std::int32_t> heights;
+    std::size_t answer = 0; // the student to name, counted from 1; 0: count it here
 };
 
 class Random {
@@ -78,6 +81,35 @@ std::vector<LineUp> line_ups()
         heights.back() = last;
         all.push_back({"last decides n=" + std::to_string(n), heights});
     }
+    // Heights from low to low + spread, both ends included, at the spreads
+    // on either side of each change of lane width.
+    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll})
+        for (const std::int32_t low : {1, 1000})
+            if (low + spread <= 2147483647) {
+                std::vector<std::int32_t> heights;
+                for (std::size_t k = 0; k < 2000; ++k)
+                    heights.push_back(static_cast<std::int32_t>(
+                        low + (k < 2 ? k * spread : random.below(static_cast<std::uint32_t>(spread + 1)))));
+                std::swap(heights[1], heights[1 + random.below(1999)]);
+                all.push_back({"spread " + std::to_string(spread) + " from " + std::to_string(low), heights});
+            }
+    // A student of height 1 behind 30,000 taller ones, and a student of
+    // height 2 behind 39,999 taller ones: the second wins, unless a lane
+    // that counted past its range wrapped round.
+    for (const std::int32_t tall : {3, 300, 70000}) {
+        std::vector<std::int32_t> heights(30000, tall);
+        heights.push_back(1);
+        heights.insert(heights.end(), 9999, tall);
+        heights.push_back(2);
+        all.push_back({"long count of taller than " + std::to_string(tall), heights, 40001});
+    }
+    // The greatest count first, then a long flat tail whose counts tie with
+    // it: one too many anywhere in the tail changes the answer.
+    for (const auto &[first, tail] : {std::pair{2, 101}, std::pair{3, 2999}}) {
+        std::vector<std::int32_t> heights(static_cast<std::size_t>(tail) + 1, 1);
+        heights[0] = first;
+        all.push_back({std::to_string(first) + " then " + std::to_string(tail) + " of 1", heights, 2});
+    }
     return all;
 }
 
@@ -92,7 +124,8 @@ TEST_P(ScanTest, AgreesWithAPlainCount)
             input += std::to_string(h) + "\n";
         const child::Result result = child::run(GetParam(), input);
         const std::string &out = result.out;
-        const std::string expected = texts::result_line(static_cast<std::int64_t>(reference_answer(line_up.heights)));
+        const std::size_t answer = line_up.answer ? line_up.answer : reference_answer(line_up.heights);
+        const std::string expected = texts::result_line(static_cast<std::int64_t>(answer));
         const bool agrees = result.status == 0 && out.size() >= expected.size() &&
                             out.compare(out.size() - expected.size(), expected.size(), expected) == 0;
         EXPECT_TRUE(agrees) << line_up.name << ": expected " << expected << "got the end of "

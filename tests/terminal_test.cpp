@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -30,13 +31,28 @@ std::string crlf(std::string text)
 
 class Terminal {
 public:
-    Terminal()
+    // With hangup_ignored, the program ignores SIGHUP, as under nohup, and
+    // its standard error goes to a pipe, so that what it says after the
+    // terminal has gone can still be read.
+    explicit Terminal(bool hangup_ignored = false)
     {
+        int errors[2] = {-1, -1};
+        if (hangup_ignored && pipe(errors) != 0)
+            return;
         pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
+            if (hangup_ignored) {
+                std::signal(SIGHUP, SIG_IGN);
+                dup2(errors[1], 2);
+                close(errors[0]);
+                close(errors[1]);
+            }
             execl(DIAKSOR, DIAKSOR, static_cast<char *>(nullptr));
             _exit(127);
         }
+        errors_ = errors[0];
+        if (errors[1] >= 0)
+            close(errors[1]);
     }
     ~Terminal()
     {
@@ -44,8 +60,9 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        if (master_ >= 0)
-            close(master_);
+        hang_up();
+        if (errors_ >= 0)
+            close(errors_);
     }
     bool started() const { return pid_ > 0 && master_ >= 0; }
 
@@ -55,7 +72,7 @@ public:
     {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
         while (screen_.size() < text.size() && Clock::now() < deadline)
-            if (!read_some(deadline))
+            if (!read_some(master_, screen_, deadline))
                 break;
         return screen_ == text;
     }
@@ -64,37 +81,59 @@ public:
     {
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
-    // Reads the rest of the screen until the program has gone, and its status.
+    // Closes the terminal, as when its window is closed or the line drops.
+    void hang_up()
+    {
+        if (master_ >= 0)
+            close(master_);
+        master_ = -1;
+    }
+    // Reads the rest of the screen and of standard error until the program
+    // has gone, and gives its status; a program still there after five
+    // seconds is killed.
     int finish()
     {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (read_some(deadline))
+        while (master_ >= 0 && read_some(master_, screen_, deadline))
+            ;
+        while (errors_ >= 0 && read_some(errors_, errors_text_, deadline))
             ;
         int status = 0;
-        waitpid(pid_, &status, 0);
+        while (waitpid(pid_, &status, WNOHANG) == 0 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (waitpid(pid_, &status, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
         pid_ = -1;
         return child::exit_status(status);
     }
     const std::string &screen() const { return screen_; }
+    // What the program wrote to standard error, with hangup_ignored.
+    const std::string &errors() const { return errors_text_; }
 
 private:
-    bool read_some(Clock::time_point deadline)
+    // Appends what can be read from fd to text; false at its end, or once
+    // the deadline has passed.
+    static bool read_some(int fd, std::string &text, Clock::time_point deadline)
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd fd{master_, POLLIN, 0};
-        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
             return false;
         char buffer[4096];
-        const ssize_t n = read(master_, buffer, sizeof buffer);
+        const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n <= 0)
             return false; // the program has gone: reading the master fails
-        screen_.append(buffer, static_cast<std::size_t>(n));
+        text.append(buffer, static_cast<std::size_t>(n));
         return true;
     }
 
     int master_ = -1;
+    int errors_ = -1;
     pid_t pid_ = -1;
     std::string screen_;
+    std::string errors_text_;
 };
 
 using Steps = std::vector<std::pair<std::string, std::string>>;
@@ -137,6 +176,36 @@ TEST(Terminal, EndOfFileKeyEndsTheDialogue)
     terminal.type("\x04"); // Ctrl-D, the usual end-of-file key
     EXPECT_EQ(terminal.finish(), 1);
     EXPECT_EQ(terminal.screen(), screen + crlf("\n" + input_ended));
+}
+
+// A word ended by Ctrl-D rather than a line end is sent at the first Ctrl-D;
+// the second one is the end of the input, and the input stays ended: the
+// program must not wait for a third.
+TEST(Terminal, EndOfFileKeyAfterAWordEndsTheDialogue)
+{
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    std::string screen = count_request;
+    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
+    ASSERT_TRUE(converse(terminal, screen, {{"2\n", height_request(1)}, {"170", ""}}));
+    terminal.type("\x04");
+    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
+    terminal.type("\x04");
+    EXPECT_EQ(terminal.finish(), 1);
+    EXPECT_EQ(terminal.screen(), screen + height_request(2) + crlf("\n" + input_ended));
+}
+
+// The terminal goes away while the program waits for an answer, and the
+// program, ignoring SIGHUP, reads on: that read fails, and the failure to
+// read is what it reports, though it cannot close the request line either.
+TEST(Terminal, HangupWhileWaitingIsAReadFailure)
+{
+    Terminal terminal(true);
+    ASSERT_TRUE(terminal.started());
+    ASSERT_TRUE(terminal.shows(count_request)) << terminal.screen();
+    terminal.hang_up();
+    EXPECT_EQ(terminal.finish(), 1);
+    EXPECT_EQ(terminal.errors(), input_failed);
 }
 
 } // namespace
