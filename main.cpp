@@ -112,28 +112,22 @@ void flush_output()
         fail("Hiba a kimenet irasakor");
 }
 
-/* Appends n bytes to the buffered output. */
-void write_bytes(const char *text, std::size_t n)
+/* Appends n bytes to the buffered output: at least one, and far fewer than
+ * the buffer holds.  A buffer without room for them is handed to standard
+ * output first. */
+inline void write_bytes(const char *text, std::size_t n)
 {
-    if (n == 0)
-        return;
-    while (n > sizeof out_buffer - out_used) {
-        const std::size_t room = sizeof out_buffer - out_used;
-        std::memcpy(out_buffer + out_used, text, room);
-        out_used += room;
+    if (n > sizeof out_buffer - out_used)
         flush_output();
-        text += room;
-        n -= room;
-    }
     std::memcpy(out_buffer + out_used, text, n);
     out_used += n;
     last_written = text[n - 1];
 }
 
-/* Appends a text. */
-void write_text(const char *text)
+/* Appends a text; its length is known where it is written. */
+template <std::size_t size> void write_text(const char (&text)[size])
 {
-    write_bytes(text, std::strlen(text));
+    write_bytes(text, size - 1);
 }
 
 /* Appends a number in plain decimal: no sign, padding or grouping. */
@@ -145,7 +139,7 @@ void write_number(std::int32_t number)
 }
 
 /* Appends a text and ends its line. */
-void write_line(const char *text)
+template <std::size_t size> void write_line(const char (&text)[size])
 {
     write_text(text);
     write_text("\n");
@@ -518,11 +512,15 @@ std::int32_t Hany(std::int32_t i)
 
 #else
 
+namespace {
+
 /* Nothing to prepare: the scan runs on x as it is. */
-static std::nullptr_t prepare_scan()
+std::nullptr_t prepare_scan()
 {
     return nullptr;
 }
+
+} // namespace
 
 /* Counts the students before position i who are strictly taller than the
  * student at position i. */

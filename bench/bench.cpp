@@ -1,7 +1,8 @@
 // Times every build of the program side by side in one run: the shipped one,
 // each build held to one vector width, and the plain loop.  For each case a
-// warm-up run of each build (whose outputs must agree), then timed runs of
-// the builds in turn.  The inputs are generated here, the same every time.
+// round of runs whose outputs must agree, as a warm-up, then timed rounds of
+// the builds in turn.  The inputs are generated here, the same every time,
+// one case at a time, so that the benchmark itself stays small to fork.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/ptrace.h>
@@ -23,8 +25,9 @@ struct Case {
     std::string name;
     std::string input;
     double comparisons; // n(n-1)/2 for n students
-    int runs;           // timed runs of each build
-    bool plain;         // whether the plain build is timed too
+    int runs;           // timed runs of each build, and at most 3 of the plain one
+    bool plain;         // whether the plain build runs too
+    bool warm_up;       // false: the first timed round checks the outputs
 };
 
 struct Build {
@@ -45,13 +48,15 @@ std::uint32_t next_random(std::uint64_t &state)
 }
 
 // n heights drawn evenly from low to high.
-Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs, bool plain)
+Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs = 5)
 {
     std::uint64_t state = static_cast<std::uint64_t>(n) + low;
     std::string input = std::to_string(n) + "\n";
     for (int k = 0; k < n; ++k)
         input += std::to_string(low + next_random(state) % (high - low + 1)) + "\n";
-    return {name + " n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), runs, plain};
+    const bool long_runs = n >= 1000000;
+    return {name + " n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), long_runs ? 3 : runs, !long_runs,
+            !long_runs};
 }
 
 Case decreasing(int n)
@@ -59,7 +64,7 @@ Case decreasing(int n)
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), 5, true};
+    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), 5, true, true};
 }
 
 Case rejected_words(int words)
@@ -67,7 +72,7 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, true};
+    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, true, true};
 }
 
 std::vector<Build> builds()
@@ -170,45 +175,54 @@ int main()
     const std::string input = dir + "/input", output = dir + "/output";
     const std::vector<Build> all = builds();
 
-    std::printf("Whole runs of each build on the same input, in turn: median wall seconds of 5 runs\n"
-                "(3 at n=1000000) after a warm-up; comparisons/s = n(n-1)/2 / median; peak = largest\n"
-                "resident memory of a run; x plain = the plain build's median / this one's; vs best =\n"
-                "the fastest one-width build's median / the shipped one's (1.00: as fast).\n"
-                "Heights: cm 100-219 (one-byte lanes), 16-bit 1000-60000, full 1-2147483647.\n\n");
+    std::printf("Whole runs of each build on the same input, in turn, after a warm-up round that checks\n"
+                "that their outputs agree.  median s: median wall seconds of 15 runs at n=10000, 3 at\n"
+                "n=1000000 (no warm-up there: the first round checks), 5 elsewhere, and at most 3 of the\n"
+                "plain build, which is left out at n=1000000.  comparisons/s: n(n-1)/2 / median.\n"
+                "peak MiB: the largest resident memory of a run.  x plain: the plain build's median /\n"
+                "this one's.  vs best: the fastest one-width build's median / the shipped one's (1.00:\n"
+                "as fast).  Heights: cm 100-219 (one-byte lanes), 16-bit 1000-60000, full 1-2147483647.\n\n");
     std::printf("%-26s %-9s %10s %13s %9s %8s %8s\n", "case", "build", "median s", "comparisons/s", "peak MiB",
                 "x plain", "vs best");
     std::fflush(stdout);
-    const Case cases[] = {heights("cm", 10000, 100, 219, 5, true),
-                          heights("cm", 100000, 100, 219, 5, true),
-                          heights("cm", 1000000, 100, 219, 3, false),
-                          heights("16-bit", 100000, 1000, 60000, 5, true),
-                          heights("full", 100000, 1, 2147483647, 5, true),
-                          decreasing(100000),
-                          rejected_words(10000000)};
-    for (const Case &c : cases) {
+    const std::function<Case()> cases[] = {
+        [] { return heights("cm", 10000, 100, 219, 15); },
+        [] { return heights("cm", 100000, 100, 219); },
+        [] { return heights("cm", 1000000, 100, 219); },
+        [] { return heights("16-bit", 100000, 1000, 60000); },
+        [] { return heights("full", 100000, 1, 2147483647); },
+        [] { return decreasing(100000); },
+        [] { return rejected_words(10000000); },
+    };
+    for (const auto &make : cases) {
+        const Case c = make();
         write_file(input, c.input);
         std::vector<const Build *> timed;
         for (const Build &b : all)
             if (c.plain || b.name != "plain")
                 timed.push_back(&b);
-        std::string expected;
-        for (const Build *b : timed) {
-            run(b->path, input, output);
-            const std::string out = read_file(output);
-            if (expected.empty())
-                expected = out;
-            else if (out != expected) {
-                std::fprintf(stderr, "%s disagrees on %s\n", b->name.c_str(), c.name.c_str());
-                return 1;
-            }
-        }
         std::vector<std::vector<double>> seconds(timed.size());
         std::vector<long> peak(timed.size(), 0);
-        for (int k = 0; k < c.runs; ++k)
+        std::string expected;
+        for (int round = c.warm_up ? 0 : 1; round <= c.runs; ++round)
             for (std::size_t b = 0; b < timed.size(); ++b) {
-                const Timing t = run(timed[b]->path, input, "/dev/null");
-                seconds[b].push_back(t.seconds);
-                peak[b] = std::max(peak[b], t.peak_kib);
+                if (timed[b]->name == "plain" && round > 3)
+                    continue;
+                const bool check = round == (c.warm_up ? 0 : 1);
+                const Timing t = run(timed[b]->path, input, check ? output : "/dev/null");
+                if (check) {
+                    const std::string out = read_file(output);
+                    if (b == 0)
+                        expected = out;
+                    else if (out != expected) {
+                        std::fprintf(stderr, "%s disagrees on %s\n", timed[b]->name.c_str(), c.name.c_str());
+                        return 1;
+                    }
+                }
+                if (round > 0) {
+                    seconds[b].push_back(t.seconds);
+                    peak[b] = std::max(peak[b], t.peak_kib);
+                }
             }
 
         std::vector<double> medians;
