@@ -30,6 +30,7 @@
 #include <memory>
 #include <new>
 #include <poll.h>
+#include <stdlib.h>
 #include <type_traits>
 #include <unistd.h>
 #include <vector>
@@ -176,11 +177,12 @@ const char *in_next = in_buffer;
 const char *in_end = in_buffer;
 bool in_ended = false; /* once the input has ended it stays ended */
 
-/* Tells whether a read of standard input would return at once. */
+/* Tells whether a read of standard input would return at once: with input,
+ * at its end, or with an error. */
 bool input_ready()
 {
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    return poll(&in, 1, 0) == 1 && (in.revents & (POLLIN | POLLHUP)) != 0;
+    return poll(&in, 1, 0) == 1;
 }
 
 /* Reads the next piece of standard input into the buffer; false at its end.
@@ -300,7 +302,7 @@ void Beolvas()
  * the shortest, two bytes within 65535, and otherwise the 32-bit heights of
  * x itself.  Narrower lanes put more heights in each compare.  The narrow
  * copy is made once, before the scan; where no memory can be had for it,
- * the scan runs on x, as fast as ever for wide line-ups.
+ * the scan runs on x in 32-bit lanes: the same answer, more slowly.
  *
  * Each vector path is compiled for its own registers: 512 bits (AVX-512),
  * 256 (AVX2) and 128 (the SSE2 of every x86-64), and the program picks one
@@ -462,18 +464,18 @@ using Copy = std::unique_ptr<void, Free>;
 
 /* Copies the line into lanes of the type Lane, each height less the offset
  * low, and points the scan at the copy; an empty Copy when no memory can be
- * had.  std::aligned_alloc reports a shortage by its result, where new would
- * end the run: the copy is only for speed. */
+ * had.  posix_memalign reports a shortage by its result, where new would end
+ * the run: the copy is only for speed. */
 template <class Lane> Copy copy_into(std::int32_t low)
 {
-    const std::size_t size = (x.size() * sizeof(Lane) + 63) / 64 * 64;
-    Copy copy(std::aligned_alloc(64, size));
-    if (copy) {
-        Lane *lanes = static_cast<Lane *>(copy.get());
-        for (std::size_t k = 0; k < x.size(); ++k)
-            lanes[k] = static_cast<Lane>(x[k] - low);
-        line<Lane> = lanes;
-    }
+    void *memory = nullptr;
+    if (posix_memalign(&memory, 64, x.size() * sizeof(Lane)) != 0)
+        return nullptr;
+    Copy copy(memory);
+    Lane *lanes = static_cast<Lane *>(memory);
+    for (std::size_t k = 0; k < x.size(); ++k)
+        lanes[k] = static_cast<Lane>(x[k] - low);
+    line<Lane> = lanes;
     return copy;
 }
 

@@ -54,6 +54,7 @@ Process::Process(const std::string &program, const Options &options)
         close_fd(out[0]); // before the fork, so that no process holds it
 
     std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    std::vector<std::string> environment = options.environment;
     for (const std::string &arg : options.args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
@@ -86,6 +87,8 @@ Process::Process(const std::string &program, const Options &options)
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        for (std::string &variable : environment)
+            putenv(variable.data());
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -25,6 +25,7 @@ struct Result {
 // How to start the program; by default both ends are pipes to the test.
 struct Options {
     std::vector<std::string> args;       // command-line arguments
+    std::vector<std::string> environment; // NAME=VALUE, added to the test's own
     std::string stdin_path;              // read standard input from this file
     bool stdin_closed = false;           // start with descriptor 0 closed
     std::string stdout_path;             // write standard output to this file

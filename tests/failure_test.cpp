@@ -2,8 +2,11 @@
 // complete, output that cannot be written, memory that runs out, and words
 // far larger than the memory the program may use.
 #include "child.h"
+#include "reference.h"
 #include "texts.h"
+#include "variants.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -249,6 +252,33 @@ TEST(Memory, RunningOutIsReported)
         options);
     EXPECT_EQ(result.err, out_of_memory);
     EXPECT_EQ(result.status, 1);
+}
+
+// The copy of the line in narrow lanes is only for speed: without memory for
+// it, one-byte and two-byte line-ups are counted in the heights as they are,
+// on every build, with the same answer and no message.
+TEST(Memory, NoneForTheNarrowCopy)
+{
+    if (!address_space_limited)
+        GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
+    child::Options options;
+    options.environment = {std::string("LD_PRELOAD=") + REFUSE_POSIX_MEMALIGN};
+    for (const std::int32_t scale : {1, 100}) { // spreads of 5 and 500
+        std::vector<std::int32_t> heights;
+        std::string input = "300";
+        for (std::int32_t k = 0; k < 300; ++k) {
+            heights.push_back(scale * (1 + (k * 7) % 6));
+            input += " " + std::to_string(heights.back());
+        }
+        const std::string expected = count_request + height_requests(1, 300) +
+                                     result_line(static_cast<std::int64_t>(reference_answer(heights)));
+        for (const std::string &program : variants()) {
+            const child::Result result = child::run(program, input + "\n", options);
+            EXPECT_TRUE(result.out == expected) << program << " spread " << 5 * scale;
+            EXPECT_EQ(result.err, "") << program;
+            EXPECT_EQ(result.status, 0) << program;
+        }
+    }
 }
 
 // Words of 150 MiB each, read under a 64 MiB limit: a number behind a long
