@@ -412,16 +412,19 @@ template <class Lane, int bytes>
     return static_cast<std::int32_t>(h);
 }
 
+/* The scan on 512-bit vectors, for processors with AVX-512 (F and BW). */
 template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(std::int32_t i)
 {
     return count_taller<Lane, 64>(i);
 }
 
+/* The scan on 256-bit vectors, for processors with AVX2. */
 template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(std::int32_t i)
 {
     return count_taller<Lane, 32>(i);
 }
 
+/* The scan on 128-bit vectors, which every x86-64 has. */
 template <class Lane> std::int32_t taller_128(std::int32_t i)
 {
     return count_taller<Lane, 16>(i);
@@ -429,11 +432,12 @@ template <class Lane> std::int32_t taller_128(std::int32_t i)
 
 /*
  * The vector width, in bits, that the scan uses on this processor.  512-bit
- * vectors pay on AMD's processors (measured against 256: 1.3 times the speed
- * for every lane width); on Intel's, 512-bit work lowers the clock, and the
- * 256-bit path was the faster there, so they get it.  A build held to one
- * width (VECTOR_BITS, for the tests and the benchmark) takes that width
- * where the processor has it, and 128 bits where it does not.
+ * vectors pay on AMD's processors (on an EPYC, 1.2 to 1.5 times the speed of
+ * 256 for every lane width).  On an Intel Xeon the 256-bit scan was the
+ * faster, since 512-bit work lowers the clock there, so Intel's processors
+ * get 256 bits.  A build held to one width (VECTOR_BITS, for the tests and
+ * the benchmark) takes that width where the processor has it, and 128 bits
+ * where it does not.
  */
 int vector_bits()
 {
@@ -462,11 +466,13 @@ struct Free {
 };
 using Copy = std::unique_ptr<void, Free>;
 
-/* Copies the line into lanes of the type Lane, each height less the offset
- * low, and points the scan at the copy; an empty Copy when no memory can be
- * had.  posix_memalign reports a shortage by its result, where new would end
- * the run: the copy is only for speed. */
-template <class Lane> Copy copy_into(std::int32_t low)
+/* Copies the line into lanes of the type Lane and points the scan at the
+ * copy; an empty Copy when no memory can be had.  Each height is shifted
+ * down by the shortest, and then by half the range of the signed lane, so
+ * the order stays and every path can compare signed lanes.  posix_memalign
+ * reports a shortage by its result, where new would end the run: the copy
+ * is only for speed. */
+template <class Lane> Copy copy_into(std::int32_t shortest)
 {
     void *memory = nullptr;
     if (posix_memalign(&memory, 64, x.size() * sizeof(Lane)) != 0)
@@ -474,26 +480,24 @@ template <class Lane> Copy copy_into(std::int32_t low)
     Copy copy(memory);
     Lane *lanes = static_cast<Lane *>(memory);
     for (std::size_t k = 0; k < x.size(); ++k)
-        lanes[k] = static_cast<Lane>(x[k] - low);
+        lanes[k] = static_cast<Lane>(x[k] - shortest + std::numeric_limits<Lane>::min());
     line<Lane> = lanes;
     return copy;
 }
 
-/* Chooses the lanes and the path for the scan of the whole line.  The lanes
- * are signed, so that each height is shifted down by the shortest plus half
- * the lane's range: the order stays, and every path compares signed lanes. */
+/* Chooses the lanes and the path for the scan of the whole line. */
 Copy prepare_scan()
 {
     const int bits = vector_bits();
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-    const std::int64_t spread = std::int64_t{*tallest} - *shortest;
+    const std::int32_t spread = *tallest - *shortest; /* both are positive */
     if (spread <= std::numeric_limits<std::uint8_t>::max()) {
-        if (Copy copy = copy_into<std::int8_t>(*shortest + 128)) {
+        if (Copy copy = copy_into<std::int8_t>(*shortest)) {
             choose_path<std::int8_t>(bits);
             return copy;
         }
     } else if (spread <= std::numeric_limits<std::uint16_t>::max()) {
-        if (Copy copy = copy_into<std::int16_t>(*shortest + 32768)) {
+        if (Copy copy = copy_into<std::int16_t>(*shortest)) {
             choose_path<std::int16_t>(bits);
             return copy;
         }
