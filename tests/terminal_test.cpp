@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/syscall.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -80,6 +82,21 @@ public:
     void type(const std::string &keys)
     {
         ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // Waits until the program sleeps in a read; false if it does not within
+    // five seconds.  A terminal that hangs up during the read makes it fail,
+    // while a read started after the hangup finds the end of the input.
+    bool reading() const
+    {
+        const std::string read_call = std::to_string(SYS_read) + " ";
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        for (; Clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+            std::ifstream call("/proc/" + std::to_string(pid_) + "/syscall");
+            std::string line;
+            if (std::getline(call, line) && line.rfind(read_call, 0) == 0)
+                return true;
+        }
+        return false;
     }
     // Closes the terminal, as when its window is closed or the line drops.
     void hang_up()
@@ -203,6 +220,7 @@ TEST(Terminal, HangupWhileWaitingIsAReadFailure)
     Terminal terminal(true);
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.shows(count_request)) << terminal.screen();
+    ASSERT_TRUE(terminal.reading());
     terminal.hang_up();
     EXPECT_EQ(terminal.finish(), 1);
     EXPECT_EQ(terminal.errors(), input_failed);
