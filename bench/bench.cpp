@@ -1,7 +1,7 @@
 // Times every build of the program side by side in one run: the shipped one,
 // each build held to one vector width, and the plain loop.  For each case a
 // round of runs whose outputs must agree, as a warm-up, then timed rounds of
-// the builds in turn.  The inputs are generated here, the same every time,
+// the builds in turn, each round starting with the next build.  The inputs are generated here, the same every time,
 // one case at a time, so that the benchmark itself stays small to fork.
 #include <algorithm>
 #include <chrono>
@@ -203,27 +203,29 @@ int main()
                 timed.push_back(&b);
         std::vector<std::vector<double>> seconds(timed.size());
         std::vector<long> peak(timed.size(), 0);
-        std::string expected;
-        for (int round = c.warm_up ? 0 : 1; round <= c.runs; ++round)
-            for (std::size_t b = 0; b < timed.size(); ++b) {
+        // Each round starts with the next build, so that no build always
+        // runs in the same place of a round.
+        std::vector<std::string> outputs(timed.size());
+        for (int round = c.warm_up ? 0 : 1; round <= c.runs; ++round) {
+            const bool check = round == (c.warm_up ? 0 : 1);
+            for (std::size_t k = 0; k < timed.size(); ++k) {
+                const std::size_t b = (k + static_cast<std::size_t>(round)) % timed.size();
                 if (timed[b]->name == "plain" && round > 3)
                     continue;
-                const bool check = round == (c.warm_up ? 0 : 1);
                 const Timing t = run(timed[b]->path, input, check ? output : "/dev/null");
-                if (check) {
-                    const std::string out = read_file(output);
-                    if (b == 0)
-                        expected = out;
-                    else if (out != expected) {
-                        std::fprintf(stderr, "%s disagrees on %s\n", timed[b]->name.c_str(), c.name.c_str());
-                        return 1;
-                    }
-                }
+                if (check)
+                    outputs[b] = read_file(output);
                 if (round > 0) {
                     seconds[b].push_back(t.seconds);
                     peak[b] = std::max(peak[b], t.peak_kib);
                 }
             }
+            for (std::size_t b = 1; check && b < timed.size(); ++b)
+                if (outputs[b] != outputs[0]) {
+                    std::fprintf(stderr, "%s disagrees on %s\n", timed[b]->name.c_str(), c.name.c_str());
+                    return 1;
+                }
+        }
 
         std::vector<double> medians;
         double plain = 0, best_single = 0;
