@@ -336,7 +336,7 @@ template <class Count, int bytes>
         using Wider = std::conditional_t<sizeof(Count) == 1, std::uint16_t, std::uint32_t>;
         using Pairs = typename Vector<Wider, bytes>::type;
         constexpr int bits = 8 * sizeof(Count);
-        const Pairs pairs = reinterpret_cast<const Pairs &>(c);
+        const Pairs pairs = reinterpret_cast<Pairs>(c);
         add_widened<Wider, bytes>(total, (pairs & Wider((1u << bits) - 1)) + (pairs >> bits));
     }
 }
@@ -397,12 +397,12 @@ template <class Lane, int bytes>
         j += width;
     }
     if (j < i) {
-        typename Vector<Lane, bytes>::type lane;
+        typename Vector<Lane, bytes>::type index;
         for (std::int32_t k = 0; k < width; ++k)
-            lane[k] = static_cast<Lane>(k);
+            index[k] = static_cast<Lane>(k);
         Counts last{};
         add_taller<Lane, bytes>(last, heights + i - width, t);
-        rest += last & reinterpret_cast<Counts>(lane >= static_cast<Lane>(width - (i - j)));
+        rest += last & reinterpret_cast<Counts>(index >= static_cast<Lane>(width - (i - j)));
     }
     add_widened<Count, bytes>(total, rest);
 
