@@ -26,8 +26,8 @@ struct Case {
     std::string input;
     double comparisons; // n(n-1)/2 for n students
     int runs;           // timed runs of each build, and at most 3 of the plain one
-    bool plain;         // whether the plain build runs too
-    bool warm_up;       // false: the first timed round checks the outputs
+    bool long_runs;     // the plain build is left out, and the first timed
+                        // round checks the outputs in place of a warm-up
 };
 
 struct Build {
@@ -55,8 +55,7 @@ Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t hi
     for (int k = 0; k < n; ++k)
         input += std::to_string(low + next_random(state) % (high - low + 1)) + "\n";
     const bool long_runs = n >= 1000000;
-    return {name + " n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), long_runs ? 3 : runs, !long_runs,
-            !long_runs};
+    return {name + " n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), long_runs ? 3 : runs, long_runs};
 }
 
 Case decreasing(int n)
@@ -64,7 +63,7 @@ Case decreasing(int n)
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), 5, true, true};
+    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), 5, false};
 }
 
 Case rejected_words(int words)
@@ -72,7 +71,7 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, true, true};
+    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, false};
 }
 
 std::vector<Build> builds()
@@ -180,8 +179,9 @@ int main()
                 "n=1000000 (no warm-up there: the first round checks), 5 elsewhere, and at most 3 of the\n"
                 "plain build, which is left out at n=1000000.  comparisons/s: n(n-1)/2 / median.\n"
                 "peak MiB: the largest resident memory of a run.  x plain: the plain build's median /\n"
-                "this one's.  vs best: the fastest one-width build's median / the shipped one's (1.00:\n"
-                "as fast).  Heights: cm 100-219 (one-byte lanes), 16-bit 1000-60000, full 1-2147483647.\n\n");
+                "this one's.  vs best: the fastest one-width build's time / the shipped one's in the\n"
+                "same round, median over the rounds (1.00: as fast).  Heights: cm 100-219 (one-byte\n"
+                "lanes), 16-bit 1000-60000, full 1-2147483647.\n\n");
     std::printf("%-26s %-9s %10s %13s %9s %8s %8s\n", "case", "build", "median s", "comparisons/s", "peak MiB",
                 "x plain", "vs best");
     std::fflush(stdout);
@@ -199,15 +199,16 @@ int main()
         write_file(input, c.input);
         std::vector<const Build *> timed;
         for (const Build &b : all)
-            if (c.plain || b.name != "plain")
+            if (!c.long_runs || b.name != "plain")
                 timed.push_back(&b);
         std::vector<std::vector<double>> seconds(timed.size());
         std::vector<long> peak(timed.size(), 0);
         // Each round starts with the next build, so that no build always
         // runs in the same place of a round.
         std::vector<std::string> outputs(timed.size());
-        for (int round = c.warm_up ? 0 : 1; round <= c.runs; ++round) {
-            const bool check = round == (c.warm_up ? 0 : 1);
+        const int first = c.long_runs ? 1 : 0;
+        for (int round = first; round <= c.runs; ++round) {
+            const bool check = round == first;
             for (std::size_t k = 0; k < timed.size(); ++k) {
                 const std::size_t b = (k + static_cast<std::size_t>(round)) % timed.size();
                 if (timed[b]->name == "plain" && round > 3)
@@ -228,21 +229,28 @@ int main()
         }
 
         std::vector<double> medians;
-        double plain = 0, best_single = 0;
+        double plain = 0;
+        std::size_t best_single = 0; // none yet: the shipped build is at 0
         for (std::size_t b = 0; b < timed.size(); ++b) {
             medians.push_back(median(seconds[b]));
             const std::string &name = timed[b]->name;
             if (name == "plain")
                 plain = medians[b];
-            else if (name != "shipped" && (best_single == 0 || medians[b] < best_single))
-                best_single = medians[b];
+            else if (b > 0 && (best_single == 0 || medians[b] < medians[best_single]))
+                best_single = b;
         }
+        // The shipped build against the fastest one-width build, run by run
+        // within each round, so that the machine's drift between rounds
+        // cancels out.
+        std::vector<double> versus_single;
+        for (std::size_t k = 0; best_single > 0 && k < seconds[0].size(); ++k)
+            versus_single.push_back(seconds[best_single][k] / seconds[0][k]);
         for (std::size_t b = 0; b < timed.size(); ++b) {
             char versus_plain[16] = "-", versus_best[16] = "";
             if (plain > 0)
                 std::snprintf(versus_plain, sizeof versus_plain, "%.1fx", plain / medians[b]);
-            if (timed[b]->name == "shipped" && best_single > 0)
-                std::snprintf(versus_best, sizeof versus_best, "%.2f", best_single / medians[b]);
+            if (b == 0 && best_single > 0)
+                std::snprintf(versus_best, sizeof versus_best, "%.2f", median(versus_single));
             std::printf("%-26s %-9s %10.4f %13s %9.1f %8s %8s\n", b == 0 ? c.name.c_str() : "",
                         timed[b]->name.c_str(), medians[b], rate(c.comparisons, medians[b]).c_str(),
                         peak[b] / 1024.0, versus_plain, versus_best);
