@@ -8,14 +8,15 @@
  * is not a whole number greater than zero with an error message and a new
  * read.  All of its texts are Hungarian, in plain ASCII.
  *
- * Standard input and output are read and written with read(2) and write(2)
- * through buffers of the program's own, flushed whenever the program is
- * about to wait for input, so a request is always on the screen before the
- * program waits for its answer, while a prepared stream of a million words
- * costs a few hundred writes.  An input that ends before the dialogue does,
- * an input that cannot be read, output that cannot be written and a lack of
- * memory each end the run with a one-line message on standard error and exit
- * status 1.
+ * Standard input and output go through buffers of the program's own and
+ * through the few system calls of the platform layer below, the only part
+ * that differs between POSIX systems and Windows.  Output is flushed whenever
+ * the program is about to wait for input, so a request is always on the
+ * screen before the program waits for its answer, while a prepared stream of
+ * a million words costs a few hundred writes.  An input that ends before the
+ * dialogue does, an input that cannot be read, output that cannot be written
+ * and a lack of memory each end the run with a one-line message on standard
+ * error and exit status 1.
  */
 
 #include <algorithm>
@@ -29,35 +30,131 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <poll.h>
-#include <stdlib.h>
 #include <type_traits>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
 
 /* ======================== The height list ========================= */
 
-namespace {
-
-/* Storage aligned to a cache line, so that no vector load of heights in the
- * scan below straddles two lines. */
-template <class T> struct CacheAligned {
-    using value_type = T;
-    static constexpr std::align_val_t line{64};
-
-    CacheAligned() = default;
-    template <class U> CacheAligned(const CacheAligned<U> &) {}
-    T *allocate(std::size_t n) { return static_cast<T *>(::operator new(n * sizeof(T), line)); }
-    void deallocate(T *p, std::size_t) { ::operator delete(p, line); }
-    template <class U> bool operator==(const CacheAligned<U> &) const { return true; }
-    template <class U> bool operator!=(const CacheAligned<U> &) const { return false; }
-};
-
-} // namespace
-
 /* The heights in line order, the first student's first.  Filled by Beolvas,
  * then only read. */
-std::vector<std::int32_t, CacheAligned<std::int32_t>> x;
+std::vector<std::int32_t> x;
+
+/* ======================== Platform layer ========================== */
+
+namespace {
+
+constexpr int input_fd = 0, output_fd = 1, error_fd = 2;
+
+#ifdef _WIN32
+
+/*
+ * Windows: the C runtime's descriptors in their default text mode, as every
+ * console program there has them.  A line end goes out as CR LF, CR LF comes
+ * in as a line end, and Ctrl-Z (the byte 0x1A) ends the input.  There is no
+ * way to ask whether a read would wait, so the output is flushed before
+ * every read, and the offset of an input file is left where the runtime put
+ * it, since text mode hides how many bytes it has taken.
+ */
+
+/* Reads up to size bytes of standard input; 0 at its end, -1 on failure. */
+long read_input(char *buffer, std::size_t size)
+{
+    return _read(input_fd, buffer, static_cast<unsigned>(size));
+}
+
+/* Writes up to n bytes to descriptor fd; the count written, -1 on failure. */
+long write_some(int fd, const char *bytes, std::size_t n)
+{
+    return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(n, 1 << 30)));
+}
+
+/* Tells whether a read of standard input might wait. */
+bool input_may_wait()
+{
+    return true;
+}
+
+/* Gives back the unread bytes of the input buffer, where it can. */
+void give_back_input(std::size_t)
+{
+}
+
+#else
+
+/*
+ * POSIX.  A descriptor that another program left non-blocking says EAGAIN
+ * where a blocking one would wait; the program then waits in poll(2), so
+ * such a descriptor gives the same dialogue.
+ */
+
+/* Waits until descriptor fd is ready for events; false when it cannot. */
+bool await(int fd, short events)
+{
+    pollfd ready{fd, events, 0};
+    int n;
+    do
+        n = poll(&ready, 1, -1);
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+/* Tells whether a failed call only found nothing to do yet: a signal came
+ * first, or the descriptor does not block and must be waited for. */
+bool try_again(int fd, short events)
+{
+    if (errno == EINTR)
+        return true;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) && await(fd, events);
+}
+
+/* Reads up to size bytes of standard input; 0 at its end, -1 on failure. */
+long read_input(char *buffer, std::size_t size)
+{
+    ssize_t n;
+    do
+        n = read(input_fd, buffer, size);
+    while (n < 0 && try_again(input_fd, POLLIN));
+    return n;
+}
+
+/* Writes up to n bytes to descriptor fd; the count written, -1 on failure. */
+long write_some(int fd, const char *bytes, std::size_t n)
+{
+    ssize_t done;
+    do
+        done = write(fd, bytes, n);
+    while (done < 0 && try_again(fd, POLLOUT));
+    return done;
+}
+
+/* Tells whether a read of standard input would wait: true unless input, its
+ * end or an error is there now. */
+bool input_may_wait()
+{
+    pollfd in{input_fd, POLLIN, 0};
+    return poll(&in, 1, 0) != 1;
+}
+
+/* Moves the offset of a seekable standard input back over the unread bytes
+ * of the input buffer, so that whatever reads the input next starts right
+ * after the last word the dialogue took.  Elsewhere nothing can be given
+ * back, and nothing needs saying. */
+void give_back_input(std::size_t unread)
+{
+    if (unread > 0)
+        lseek(input_fd, -static_cast<off_t>(unread), SEEK_CUR);
+}
+
+#endif
+
+} // namespace
 
 /* ======================== Console output ========================== */
 
@@ -68,14 +165,13 @@ std::size_t out_used = 0;
 char last_written = '\n'; /* anything else: a request's line is still open */
 
 /* Writes all n bytes to descriptor fd, as often as the system takes only a
- * part; false once a write fails.  A failed write is never tried again, so
- * no byte can reach the reader twice. */
+ * part; false once a write fails.  A failed write is never tried again, and
+ * a partial one goes on from its first unwritten byte, so no byte can reach
+ * the reader twice. */
 bool write_all(int fd, const char *bytes, std::size_t n)
 {
     while (n > 0) {
-        const ssize_t done = write(fd, bytes, n);
-        if (done < 0 && errno == EINTR)
-            continue;
+        const long done = write_some(fd, bytes, n);
         if (done <= 0)
             return false;
         bytes += done;
@@ -83,7 +179,6 @@ bool write_all(int fd, const char *bytes, std::size_t n)
     }
     return true;
 }
-
 /* Reports a failure on standard error and ends the run with status 1.  Any
  * text still buffered for standard output is dropped on purpose: it either
  * failed to go out already or must not follow the message. */
@@ -93,14 +188,14 @@ bool write_all(int fd, const char *bytes, std::size_t n)
     const std::size_t n = std::min(std::strlen(message), sizeof line - 1);
     std::memcpy(line, message, n);
     line[n] = '\n';
-    write_all(STDERR_FILENO, line, n + 1);
+    write_all(error_fd, line, n + 1);
     std::_Exit(EXIT_FAILURE);
 }
 
 /* Hands the buffered text to standard output; false when it cannot. */
 bool try_flush()
 {
-    const bool written = write_all(STDOUT_FILENO, out_buffer, out_used);
+    const bool written = write_all(output_fd, out_buffer, out_used);
     out_used = 0;
     return written;
 }
@@ -177,28 +272,17 @@ const char *in_next = in_buffer;
 const char *in_end = in_buffer;
 bool in_ended = false; /* once the input has ended it stays ended */
 
-/* Tells whether a read of standard input would return at once: with input,
- * at its end, or with an error. */
-bool input_ready()
-{
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    return poll(&in, 1, 0) == 1;
-}
-
 /* Reads the next piece of standard input into the buffer; false at its end.
- * When the read would wait, everything written is flushed first.  The end
- * is remembered: a terminal reports it once per Ctrl-D, and after the first
- * one the dialogue must not wait for more. */
+ * When the read may wait, everything written is flushed first.  The end is
+ * remembered: a terminal reports it once per Ctrl-D, and after the first one
+ * the dialogue must not wait for more. */
 bool refill()
 {
     if (in_ended)
         return false;
-    if (out_used > 0 && !input_ready())
+    if (out_used > 0 && input_may_wait())
         flush_output();
-    ssize_t n;
-    do
-        n = read(STDIN_FILENO, in_buffer, sizeof in_buffer);
-    while (n < 0 && errno == EINTR);
+    const long n = read_input(in_buffer, sizeof in_buffer);
     if (n < 0)
         end_early("Hiba a bemenet olvasasakor");
     in_ended = n == 0;
@@ -273,6 +357,14 @@ std::int32_t read_natural()
     return value;
 }
 
+/* Ends the dialogue before the search: gives back the input that it did not
+ * take, and hands out the last requests, since the search may take a while. */
+void finish_dialogue()
+{
+    give_back_input(static_cast<std::size_t>(in_end - in_next));
+    flush_output();
+}
+
 } // namespace
 
 /* Holds the whole input dialogue: asks for the number of students, then for
@@ -294,35 +386,45 @@ void Beolvas()
 
 /* ======================= Line-up analysis ========================= */
 
-#ifdef VECTOR_DISPATCH
-
 /*
- * The scan runs on vectors of heights, in the narrowest lanes that keep the
- * order of the line: a byte per height when the tallest is at most 255 above
- * the shortest, two bytes within 65535, and otherwise the 32-bit heights of
- * x itself.  Narrower lanes put more heights in each compare.  The narrow
- * copy is made once, before the scan; where no memory can be had for it,
- * the scan runs on x in 32-bit lanes: the same answer, more slowly.
- *
- * Each vector path is compiled for its own registers: 512 bits (AVX-512),
- * 256 (AVX2) and 128 (the SSE2 of every x86-64), and the program picks one
- * as the scan starts, so a single binary runs on any x86-64.
+ * The count of taller students runs on one of a few paths, all of one kind:
+ * a function of the line and a position.  The plain path is the loop over
+ * the 32-bit heights of x.  Where the build has vector paths (VECTOR_SCAN),
+ * the scan runs on vectors of heights instead, in the narrowest lanes that
+ * keep the order of the line: a byte per height when the tallest is at most
+ * 255 above the shortest, two bytes within 65535, and otherwise the 32-bit
+ * heights of x itself.  Narrower lanes put more heights in each compare.
+ * The narrow copy is made once, before the search; where no memory can be
+ * had for it, the scan runs on x in 32-bit lanes: the same answer, more
+ * slowly.
  */
 
+#if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
+#error "the vector scan has paths for x86 and aarch64 only"
+#endif
+
 namespace {
+
+/* A path of the scan: counts the students before position i of line who are
+ * strictly taller than the one at i. */
+using Path = std::int32_t (*)(const void *line, std::int32_t i);
+
+/* The plain path: the 32-bit heights, one at a time. */
+std::int32_t taller_plain(const void *line, std::int32_t i)
+{
+    const auto *heights = static_cast<const std::int32_t *>(line);
+    const std::int32_t t = heights[i];
+    std::int32_t h = 0;
+    for (std::int32_t j = 0; j < i; ++j)
+        h += heights[j] > t;
+    return h;
+}
+
+#ifdef VECTOR_SCAN
 
 template <class T, int bytes> struct Vector {
     typedef T type __attribute__((vector_size(bytes)));
 };
-
-/* A scan path: counts the taller students in front of position i. */
-using Scan = std::int32_t (*)(std::int32_t i);
-
-/* The line as the scan reads it, in lanes of the type Lane. */
-template <class Lane> const Lane *line;
-
-/* The scan path Hany takes. */
-Scan scan;
 
 /* Adds the unsigned lane counts of c into the 32-bit lanes of total, each
  * pair of neighbouring lanes into one lane twice as wide. */
@@ -354,8 +456,8 @@ template <class Lane, int bytes>
 }
 
 /*
- * Counts the students before position i who are strictly taller than the one
- * at i, a vector of `bytes` bytes at a time.  Two running counts keep the
+ * Counts the students before position i of heights who are strictly taller
+ * than the one at i, a vector of `bytes` bytes at a time.  Two running counts keep the
  * compare units busy.  A lane counts at most one student per round, so a
  * block of 255 rounds cannot overflow even a byte lane; after each block the
  * lanes are widened into 32-bit sums, and no 32-bit sum can pass i.  The last
@@ -363,14 +465,13 @@ template <class Lane, int bytes>
  * already counted masked off, so nothing past position i is read.
  */
 template <class Lane, int bytes>
-[[gnu::always_inline]] inline std::int32_t count_taller(std::int32_t i)
+[[gnu::always_inline]] inline std::int32_t count_taller(const Lane *heights, std::int32_t i)
 {
     using Count = std::make_unsigned_t<Lane>;
     using Counts = typename Vector<Count, bytes>::type;
     constexpr std::int32_t width = bytes / sizeof(Lane);
     constexpr std::int32_t block = 255;
 
-    const Lane *heights = line<Lane>;
     const Lane t = heights[i];
     if (i < width) {
         std::int32_t h = 0;
@@ -412,140 +513,176 @@ template <class Lane, int bytes>
     return static_cast<std::int32_t>(h);
 }
 
+#ifdef __x86_64__
+
 /* The scan on 512-bit vectors, for processors with AVX-512 (F and BW). */
-template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(std::int32_t i)
+template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 64>(i);
+    return count_taller<Lane, 64>(static_cast<const Lane *>(line), i);
 }
 
 /* The scan on 256-bit vectors, for processors with AVX2. */
-template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(std::int32_t i)
+template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 32>(i);
+    return count_taller<Lane, 32>(static_cast<const Lane *>(line), i);
 }
 
-/* The scan on 128-bit vectors, which every x86-64 has. */
-template <class Lane> std::int32_t taller_128(std::int32_t i)
+#endif
+
+/* The scan on 128-bit vectors: SSE2 on x86, which every x86-64 has and a
+ * 32-bit x86 may lack, and NEON, which every aarch64 has. */
+template <class Lane>
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("sse2")]]
+#endif
+std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(i);
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
 
 /*
- * The vector width, in bits, that the scan uses on this processor.  512-bit
- * vectors pay on AMD's processors (on an EPYC, 1.2 to 1.5 times the speed of
- * 256 for every lane width).  On an Intel Xeon the 256-bit scan was the
- * faster, since 512-bit work lowers the clock there, so Intel's processors
- * get 256 bits.  A build held to one width (VECTOR_BITS, for the tests and
- * the benchmark) takes that width where the processor has it, and 128 bits
- * where it does not.
+ * The widest vectors that the scan takes on this processor, in bits; 0 for
+ * none.  On x86-64, 512-bit vectors go to AMD's processors: on an AMD EPYC
+ * they ran 1.2 to 1.5 times as fast as 256 for every lane width (the
+ * benchmark's max512 and max256 rows, in the README).  Other processors with
+ * AVX2 get 256 bits: on one Intel Xeon the 256-bit scan of 32-bit heights
+ * was the faster (36.8 against 32.4 comparisons per nanosecond), while the
+ * narrow lanes have not been measured on Intel at all.  A build held to at
+ * most VECTOR_BITS (for the tests and the benchmark) takes the widest the
+ * processor has up to that.
  */
 int vector_bits()
 {
+#if defined(__x86_64__)
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     const bool avx2 = __builtin_cpu_supports("avx2");
 #ifdef VECTOR_BITS
-    if ((VECTOR_BITS == 512 && avx512) || (VECTOR_BITS == 256 && avx2))
-        return VECTOR_BITS;
-    return 128;
+    constexpr int most = VECTOR_BITS;
 #else
-    if (avx512 && __builtin_cpu_is("amd"))
-        return 512;
-    return avx2 ? 256 : 128;
+    const int most = __builtin_cpu_is("amd") ? 512 : 256;
+#endif
+    return most >= 512 && avx512 ? 512 : most >= 256 && avx2 ? 256 : 128;
+#elif defined(__i386__)
+    return __builtin_cpu_supports("sse2") ? 128 : 0;
+#else
+    return 128;
 #endif
 }
 
-/* Sets the scan to the path of the given width for lanes of the type Lane. */
-template <class Lane> void choose_path(int bits)
+/* The vector path of the given width for lanes of the type Lane. */
+template <class Lane> Path vector_path([[maybe_unused]] int bits)
 {
-    scan = bits == 512 ? taller_512<Lane> : bits == 256 ? taller_256<Lane> : taller_128<Lane>;
+#ifdef __x86_64__
+    if (bits == 512)
+        return taller_512<Lane>;
+    if (bits == 256)
+        return taller_256<Lane>;
+#endif
+    return taller_128<Lane>;
 }
 
+constexpr std::align_val_t cache_line{64};
+
 /* Frees a narrow copy of the line. */
-struct Free {
-    void operator()(void *p) const { std::free(p); }
+struct FreeCopy {
+    void operator()(void *copy) const { ::operator delete(copy, cache_line); }
 };
-using Copy = std::unique_ptr<void, Free>;
+
+/* Memory for a narrow copy of bytes bytes, or null when none can be had.
+ * The copy is only for speed, so a shortage must not end the run the way
+ * the program's new-handler ends it; that handler is set aside meanwhile. */
+void *copy_memory(std::size_t bytes)
+{
+    const std::new_handler handler = std::set_new_handler(nullptr);
+    void *memory = ::operator new(bytes, cache_line, std::nothrow);
+    std::set_new_handler(handler);
+    return memory;
+}
+
+#endif
+
+/* The scan of the whole line: the path it takes, the line that path reads,
+ * and the narrow copy it may own.  Maxszamol makes one for its search, and
+ * while it is there, Hany counts through it. */
+class Scan {
+public:
+    Scan();
+    ~Scan() { current = nullptr; }
+    Scan(const Scan &) = delete;
+    Scan &operator=(const Scan &) = delete;
+
+    /* Counts the students before position i who are taller than the one at i. */
+    std::int32_t taller(std::int32_t i) const { return path_(line_, i); }
+
+    static inline const Scan *current = nullptr;
+
+private:
+#ifdef VECTOR_SCAN
+    template <class Lane> bool narrow(std::int32_t shortest, int bits);
+    std::unique_ptr<void, FreeCopy> copy_;
+#endif
+    Path path_ = taller_plain;
+    const void *line_ = x.data();
+};
+
+/* Chooses the lanes and the path for the line that x holds now. */
+Scan::Scan()
+{
+#ifdef VECTOR_SCAN
+    const int bits = vector_bits();
+    if (bits > 0 && !x.empty()) {
+        const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
+        const std::int32_t spread = *tallest - *shortest; /* both are positive */
+        const bool narrowed = (spread <= std::numeric_limits<std::uint8_t>::max() &&
+                               narrow<std::int8_t>(*shortest, bits)) ||
+                              (spread <= std::numeric_limits<std::uint16_t>::max() &&
+                               narrow<std::int16_t>(*shortest, bits));
+        if (!narrowed)
+            path_ = vector_path<std::int32_t>(bits);
+    }
+#endif
+    current = this;
+}
+
+#ifdef VECTOR_SCAN
 
 /* Copies the line into lanes of the type Lane and points the scan at the
- * copy; an empty Copy when no memory can be had.  Each height is shifted
- * down by the shortest, and then by half the range of the signed lane, so
- * the order stays and every path can compare signed lanes.  posix_memalign
- * reports a shortage by its result, where new would end the run: the copy
- * is only for speed. */
-template <class Lane> Copy copy_into(std::int32_t shortest)
+ * copy; false when no memory can be had for it.  Each height is shifted down
+ * by the shortest, and then by half the range of the signed lane, so the
+ * order stays and every path can compare signed lanes. */
+template <class Lane> bool Scan::narrow(std::int32_t shortest, int bits)
 {
-    void *memory = nullptr;
-    if (posix_memalign(&memory, 64, x.size() * sizeof(Lane)) != 0)
-        return nullptr;
-    Copy copy(memory);
+    void *memory = copy_memory(x.size() * sizeof(Lane));
+    if (memory == nullptr)
+        return false;
+    copy_.reset(memory);
     Lane *lanes = static_cast<Lane *>(memory);
     for (std::size_t k = 0; k < x.size(); ++k)
         lanes[k] = static_cast<Lane>(x[k] - shortest + std::numeric_limits<Lane>::min());
-    line<Lane> = lanes;
-    return copy;
-}
-
-/* Chooses the lanes and the path for the scan of the whole line. */
-Copy prepare_scan()
-{
-    const int bits = vector_bits();
-    const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-    const std::int32_t spread = *tallest - *shortest; /* both are positive */
-    if (spread <= std::numeric_limits<std::uint8_t>::max()) {
-        if (Copy copy = copy_into<std::int8_t>(*shortest)) {
-            choose_path<std::int8_t>(bits);
-            return copy;
-        }
-    } else if (spread <= std::numeric_limits<std::uint16_t>::max()) {
-        if (Copy copy = copy_into<std::int16_t>(*shortest)) {
-            choose_path<std::int16_t>(bits);
-            return copy;
-        }
-    }
-    line<std::int32_t> = x.data();
-    choose_path<std::int32_t>(bits);
-    return nullptr;
-}
-
-} // namespace
-
-/* Counts the students before position i who are strictly taller than the
- * student at position i. */
-std::int32_t Hany(std::int32_t i)
-{
-    return scan(i);
-}
-
-#else
-
-namespace {
-
-/* Nothing to prepare: the scan runs on x as it is. */
-std::nullptr_t prepare_scan()
-{
-    return nullptr;
-}
-
-} // namespace
-
-/* Counts the students before position i who are strictly taller than the
- * student at position i. */
-std::int32_t Hany(std::int32_t i)
-{
-    const std::int32_t t = x[static_cast<std::size_t>(i)];
-    std::int32_t h = 0;
-    for (std::int32_t j = 0; j < i; ++j)
-        h += x[static_cast<std::size_t>(j)] > t;
-    return h;
+    line_ = lanes;
+    path_ = vector_path<Lane>(bits);
+    return true;
 }
 
 #endif
+
+} // namespace
+
+/* Counts the students before position i who are strictly taller than the
+ * student at position i: through the scan that Maxszamol has prepared, or
+ * else one height at a time. */
+std::int32_t Hany(std::int32_t i)
+{
+    if (Scan::current != nullptr)
+        return Scan::current->taller(i);
+    return taller_plain(x.data(), i);
+}
 
 /* Gives the position of the first student with the greatest number of taller
  * students in front; the first student when nobody has any. */
 std::int32_t Maxszamol()
 {
-    [[maybe_unused]] const auto lanes = prepare_scan(); /* owns the scan's copy */
+    const Scan scan; /* Hany counts through it until the search is over */
     const auto length = static_cast<std::int32_t>(x.size());
     std::int32_t max = 0;
     std::int32_t diak = 0;
@@ -566,7 +703,7 @@ int main()
     std::set_new_handler(out_of_memory);
 
     Beolvas();
-    flush_output();
+    finish_dialogue();
     const std::int32_t diak = Maxszamol();
 
     write_text("A(z)");

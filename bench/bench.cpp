@@ -1,14 +1,18 @@
 // Times every build of the program side by side in one run: the shipped one,
-// each build held to one vector width, and the plain loop.  For each case a
-// round of runs whose outputs must agree, as a warm-up, then timed rounds of
-// the builds in turn, each round starting with the next build.  The inputs are generated here, the same every time,
-// one case at a time, so that the benchmark itself stays small to fork.
+// each build held to at most one vector width, the plain loop, and the
+// simplest program a user gets for free, at -O3 and at -O3 -march=native.
+// For each case a round of runs whose outputs must agree, as a warm-up, then
+// timed rounds of the builds in turn, each round starting with the next
+// build.  The inputs are generated here, the same every time, one case at a
+// time, so that the benchmark itself stays small to fork.  Beside the scan,
+// it measures how fast this machine streams the same lanes from memory.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -19,43 +23,51 @@
 #include <unistd.h>
 #include <vector>
 
+#include "random.h"
+#include "variants.h"
+
 namespace {
 
 struct Case {
     std::string name;
     std::string input;
-    double comparisons; // n(n-1)/2 for n students
-    int runs;           // timed runs of each build, and at most 3 of the plain one
-    bool long_runs;     // the plain build is left out, and the first timed
+    int n;              // students; 0 where nothing is compared
+    int lane_bytes;     // the width of the scan's lanes; 0 where nothing is compared
+    int runs;           // timed runs of each build, and at most 3 of the slow ones
+    bool long_runs;     // the slow builds are left out, and the first timed
                         // round checks the outputs in place of a warm-up
+    double comparisons() const { return 0.5 * n * (n - 1.0); }
 };
 
 struct Build {
     std::string path;
     std::string name; // the file name less "diaksor-"; "shipped" for diaksor
+    bool slow;        // the plain loop: plain, simple-O3, simple-native
 };
+
+// The build that the "x native" column compares with.
+const std::string reference_build = "simple-native";
 
 struct Timing {
     double seconds;
     long peak_kib;
 };
 
-// A fixed linear congruential generator, so every machine gets the same input.
-std::uint32_t next_random(std::uint64_t &state)
+// The width of the lanes that the scan takes for heights from low to high.
+int lane_bytes(std::uint32_t low, std::uint32_t high)
 {
-    state = state * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::uint32_t>(state >> 33);
+    return high - low <= 255 ? 1 : high - low <= 65535 ? 2 : 4;
 }
 
 // n heights drawn evenly from low to high.
 Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs = 5)
 {
-    std::uint64_t state = static_cast<std::uint64_t>(n) + low;
+    Random random(static_cast<std::uint64_t>(n) + low);
     std::string input = std::to_string(n) + "\n";
     for (int k = 0; k < n; ++k)
-        input += std::to_string(low + next_random(state) % (high - low + 1)) + "\n";
+        input += std::to_string(low + random.below(high - low + 1)) + "\n";
     const bool long_runs = n >= 1000000;
-    return {name + " n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), long_runs ? 3 : runs, long_runs};
+    return {name + " n=" + std::to_string(n), input, n, lane_bytes(low, high), long_runs ? 3 : runs, long_runs};
 }
 
 Case decreasing(int n)
@@ -63,7 +75,7 @@ Case decreasing(int n)
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, 0.5 * n * (n - 1.0), 5, false};
+    return {"decreasing n=" + std::to_string(n), input, n, lane_bytes(1, static_cast<std::uint32_t>(n)), 5, false};
 }
 
 Case rejected_words(int words)
@@ -71,20 +83,65 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, false};
+    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 0, 5, false};
 }
 
 std::vector<Build> builds()
 {
     std::vector<Build> all;
-    const std::string list = DIAKSOR_BUILDS;
-    for (std::size_t start = 0, end; start < list.size(); start = end + 1) {
-        end = std::min(list.find(':', start), list.size());
-        const std::string path = list.substr(start, end - start);
+    for (const std::string &path : split_list(DIAKSOR_BUILDS)) {
         const std::string file = path.substr(path.rfind('/') + 1);
-        all.push_back({path, file == "diaksor" ? "shipped" : file.substr(file.find('-') + 1)});
+        const std::string name = file == "diaksor" ? "shipped" : file.rfind("diaksor-", 0) == 0 ? file.substr(8) : file;
+        all.push_back({path, name, name == "plain" || name.rfind("simple", 0) == 0});
     }
     return all;
+}
+
+// How many lanes of the type Lane this machine streams from memory a second,
+// read the way the scan reads them (for each position i of a line of n,
+// every lane before i) but with plain vector loads and adds in place of its
+// compares: the most that any scan of those lanes could reach.  The median
+// of three passes.
+template <class Lane> double streaming_rate(int n)
+{
+    typedef Lane Lanes __attribute__((vector_size(64)));
+    constexpr int width = 64 / sizeof(Lane);
+    std::vector<Lane> line(static_cast<std::size_t>(n) + width);
+    for (std::size_t k = 0; k < line.size(); ++k)
+        line[k] = static_cast<Lane>(k % 100);
+    std::vector<double> seconds;
+    Lanes a{}, b{};
+    for (int pass = 0; pass < 3; ++pass) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i < n; ++i) {
+            int j = 0;
+            for (; j + 2 * width <= i; j += 2 * width) {
+                Lanes u, v;
+                std::memcpy(&u, &line[static_cast<std::size_t>(j)], sizeof u);
+                std::memcpy(&v, &line[static_cast<std::size_t>(j + width)], sizeof v);
+                a += u;
+                b += v;
+            }
+            if (j + width <= i) {
+                Lanes u;
+                std::memcpy(&u, &line[static_cast<std::size_t>(j)], sizeof u);
+                a += u;
+            }
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        seconds.push_back(took.count());
+    }
+    volatile Lane sink = (a + b)[0]; // so that the loads cannot be left out
+    static_cast<void>(sink);
+    std::sort(seconds.begin(), seconds.end());
+    return 0.5 * n * (n - 1.0) / seconds[1];
+}
+
+double streaming_rate(int lane_bytes, int n)
+{
+    return lane_bytes == 1 ? streaming_rate<std::int8_t>(n)
+           : lane_bytes == 2 ? streaming_rate<std::int16_t>(n)
+                             : streaming_rate<std::int32_t>(n);
 }
 
 void write_file(const std::string &path, const std::string &text)
@@ -161,6 +218,17 @@ std::string rate(double comparisons, double seconds)
     return text;
 }
 
+// The median over the rounds in which both ran of the ratio of build a's
+// time to build b's, so that the machine's drift between rounds cancels out;
+// 0 where they never ran in the same round.
+double ratio_within_rounds(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+        ratios.push_back(a[k] / b[k]);
+    return ratios.empty() ? 0 : median(ratios);
+}
+
 } // namespace
 
 int main()
@@ -177,13 +245,16 @@ int main()
     std::printf("Whole runs of each build on the same input, in turn, after a warm-up round that checks\n"
                 "that their outputs agree.  median s: median wall seconds of 15 runs at n=10000, 3 at\n"
                 "n=1000000 (no warm-up there: the first round checks), 5 elsewhere, and at most 3 of the\n"
-                "plain build, which is left out at n=1000000.  comparisons/s: n(n-1)/2 / median.\n"
-                "peak MiB: the largest resident memory of a run.  x plain: the plain build's median /\n"
-                "this one's.  vs best: the fastest one-width build's time / the shipped one's in the\n"
-                "same round, median over the rounds (1.00: as fast).  Heights: cm 100-219 (one-byte\n"
-                "lanes), 16-bit 1000-60000, full 1-2147483647.\n\n");
-    std::printf("%-26s %-9s %10s %13s %9s %8s %8s\n", "case", "build", "median s", "comparisons/s", "peak MiB",
-                "x plain", "vs best");
+                "slow builds (plain, simple-O3, simple-native), which are left out at n=1000000.\n"
+                "comparisons/s: n(n-1)/2 / median.  peak MiB: the largest resident memory of a run.\n"
+                "x native: simple-native's time / this build's in the same round, median over the rounds.\n"
+                "vs best: the fastest build held to one width against the shipped one, the same way\n"
+                "(1.00: as fast).  streamed: lanes of the case's width that this machine loads and adds\n"
+                "a second in the scan's order, in this process; share: the shipped build's\n"
+                "comparisons/s / that.  Heights: cm 100-219 (one-byte lanes), 16-bit 1000-60000,\n"
+                "full 1-2147483647.\n\n");
+    std::printf("%-26s %-13s %10s %13s %9s %9s %8s\n", "case", "build", "median s", "comparisons/s", "peak MiB",
+                "x native", "vs best");
     std::fflush(stdout);
     const std::function<Case()> cases[] = {
         [] { return heights("cm", 10000, 100, 219, 15); },
@@ -199,7 +270,7 @@ int main()
         write_file(input, c.input);
         std::vector<const Build *> timed;
         for (const Build &b : all)
-            if (!c.long_runs || b.name != "plain")
+            if (!c.long_runs || !b.slow)
                 timed.push_back(&b);
         std::vector<std::vector<double>> seconds(timed.size());
         std::vector<long> peak(timed.size(), 0);
@@ -211,7 +282,7 @@ int main()
             const bool check = round == first;
             for (std::size_t k = 0; k < timed.size(); ++k) {
                 const std::size_t b = (k + static_cast<std::size_t>(round)) % timed.size();
-                if (timed[b]->name == "plain" && round > 3)
+                if (timed[b]->slow && round > 3)
                     continue;
                 const Timing t = run(timed[b]->path, input, check ? output : "/dev/null");
                 if (check)
@@ -229,31 +300,30 @@ int main()
         }
 
         std::vector<double> medians;
-        double plain = 0;
-        std::size_t best_single = 0; // none yet: the shipped build is at 0
+        std::size_t native = 0, best_single = 0; // none yet: the shipped build is at 0
         for (std::size_t b = 0; b < timed.size(); ++b) {
             medians.push_back(median(seconds[b]));
-            const std::string &name = timed[b]->name;
-            if (name == "plain")
-                plain = medians[b];
-            else if (b > 0 && (best_single == 0 || medians[b] < medians[best_single]))
+            if (timed[b]->name == reference_build)
+                native = b;
+            else if (b > 0 && !timed[b]->slow && (best_single == 0 || medians[b] < medians[best_single]))
                 best_single = b;
         }
-        // The shipped build against the fastest one-width build, run by run
-        // within each round, so that the machine's drift between rounds
-        // cancels out.
-        std::vector<double> versus_single;
-        for (std::size_t k = 0; best_single > 0 && k < seconds[0].size(); ++k)
-            versus_single.push_back(seconds[best_single][k] / seconds[0][k]);
         for (std::size_t b = 0; b < timed.size(); ++b) {
-            char versus_plain[16] = "-", versus_best[16] = "";
-            if (plain > 0)
-                std::snprintf(versus_plain, sizeof versus_plain, "%.1fx", plain / medians[b]);
+            char versus_native[16] = "-", versus_best[16] = "";
+            if (native > 0)
+                std::snprintf(versus_native, sizeof versus_native, "%.2fx",
+                              ratio_within_rounds(seconds[native], seconds[b]));
             if (b == 0 && best_single > 0)
-                std::snprintf(versus_best, sizeof versus_best, "%.2f", median(versus_single));
-            std::printf("%-26s %-9s %10.4f %13s %9.1f %8s %8s\n", b == 0 ? c.name.c_str() : "",
-                        timed[b]->name.c_str(), medians[b], rate(c.comparisons, medians[b]).c_str(),
-                        peak[b] / 1024.0, versus_plain, versus_best);
+                std::snprintf(versus_best, sizeof versus_best, "%.2f",
+                              ratio_within_rounds(seconds[best_single], seconds[0]));
+            std::printf("%-26s %-13s %10.4f %13s %9.1f %9s %8s\n", b == 0 ? c.name.c_str() : "",
+                        timed[b]->name.c_str(), medians[b], rate(c.comparisons(), medians[b]).c_str(),
+                        peak[b] / 1024.0, versus_native, versus_best);
+        }
+        if (c.lane_bytes > 0) {
+            const double streamed = streaming_rate(c.lane_bytes, c.n);
+            std::printf("%-26s %-13s %10s %13.2e %9s %8.0f%%\n", "", "streamed", "", streamed, "share",
+                        100 * c.comparisons() / medians[0] / streamed);
         }
         std::fflush(stdout);
     }

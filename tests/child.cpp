@@ -3,14 +3,42 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace child {
+
+const std::vector<std::string> &launcher()
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> found;
+        std::istringstream text(std::getenv("DIAKSOR_LAUNCHER") ? std::getenv("DIAKSOR_LAUNCHER") : "");
+        for (std::string word; text >> word;)
+            found.push_back(word);
+        return found;
+    }();
+    return words;
+}
+
+bool for_windows(const std::string &program)
+{
+    return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+std::string as_written(const std::string &program, std::string text)
+{
+    if (!for_windows(program))
+        return text;
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+        text.replace(at, 1, "\r\n");
+    return text;
+}
 
 namespace {
 
@@ -30,13 +58,23 @@ void close_fd(int &fd)
     fd = -1;
 }
 
-// Puts file onto descriptor target in the child; gives up on failure.
-void redirect(const std::string &file, int flags, int target)
+// Connects descriptor target of the child as stream says; pipe_end is the
+// child's end of the pipe to the test.  Gives up on failure.
+void connect(const Stream &stream, int flags, int pipe_end, int target)
 {
-    const int fd = open(file.c_str(), flags);
+    if (stream.kind == Stream::closed) {
+        close(target);
+        return;
+    }
+    int fd = pipe_end;
+    if (stream.kind == Stream::file)
+        fd = open(stream.path.c_str(), flags);
     if (fd < 0 || dup2(fd, target) < 0)
         _exit(126);
-    close(fd);
+    if (fd != pipe_end)
+        close(fd);
+    if (stream.nonblocking && fcntl(target, F_SETFL, fcntl(target, F_GETFL) | O_NONBLOCK) != 0)
+        _exit(126);
 }
 
 } // namespace
@@ -50,32 +88,25 @@ Process::Process(const std::string &program, const Options &options)
     make_pipe(in);
     make_pipe(out);
     make_pipe(err);
-    if (options.reader_gone)
+    if (options.out.kind == Stream::reader_gone)
         close_fd(out[0]); // before the fork, so that no process holds it
 
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    std::vector<std::string> environment = options.environment;
-    for (const std::string &arg : options.args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
+    std::vector<std::string> words = launcher();
+    words.push_back(program);
+    words.insert(words.end(), options.args.begin(), options.args.end());
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = options.environment;
 
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
-        if (options.stdin_closed)
-            close(0);
-        else if (!options.stdin_path.empty())
-            redirect(options.stdin_path, O_RDONLY, 0);
-        else
-            dup2(in[0], 0);
-        if (options.stdout_closed)
-            close(1);
-        else if (!options.stdout_path.empty())
-            redirect(options.stdout_path, O_WRONLY, 1);
-        else
-            dup2(out[1], 1);
+        connect(options.in, O_RDONLY, in[0], 0);
+        connect(options.out, O_WRONLY, out[1], 1);
         dup2(err[1], 2);
         if (options.memory_limit != 0) {
             const rlimit limit{options.memory_limit, options.memory_limit};
@@ -89,7 +120,7 @@ Process::Process(const std::string &program, const Options &options)
         }
         for (std::string &variable : environment)
             putenv(variable.data());
-        execv(program.c_str(), argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -99,9 +130,9 @@ Process::Process(const std::string &program, const Options &options)
     out_ = out[0];
     err_ = err[0];
     fcntl(in_, F_SETFL, O_NONBLOCK);
-    if (options.stdin_closed || !options.stdin_path.empty())
+    if (options.in.kind != Stream::pipe)
         close_fd(in_);
-    if (options.stdout_closed || !options.stdout_path.empty())
+    if (options.out.kind != Stream::pipe)
         close_fd(out_);
 }
 

@@ -1,6 +1,8 @@
 // Runs diaksor as a child process the way a user meets it: bytes in on
 // standard input, every byte of standard output and standard error back, and
-// the exit status.
+// the exit status.  A program built for another platform runs through the
+// launcher named in DIAKSOR_LAUNCHER (an emulator and its options, separated
+// by spaces), as the README's cross-platform test commands set it.
 #pragma once
 
 #include <chrono>
@@ -22,15 +24,29 @@ struct Result {
     bool timed_out = false; // killed because it did not finish in time
 };
 
+// Where one of the program's standard streams goes.
+struct Stream {
+    enum Kind {
+        pipe,        // a pipe to or from the test
+        file,        // the file at path
+        closed,      // no descriptor at all
+        reader_gone, // standard output: a pipe that nobody reads any more
+    };
+    Kind kind = pipe;
+    std::string path;
+    bool nonblocking = false; // the descriptor is handed over in O_NONBLOCK
+};
+
+inline Stream file(const std::string &path) { return {Stream::file, path}; }
+inline Stream closed() { return {Stream::closed, ""}; }
+inline Stream reader_gone() { return {Stream::reader_gone, ""}; }
+inline Stream nonblocking_pipe() { return {Stream::pipe, "", true}; }
+
 // How to start the program; by default both ends are pipes to the test.
 struct Options {
-    std::vector<std::string> args;       // command-line arguments
+    std::vector<std::string> args;        // command-line arguments
     std::vector<std::string> environment; // NAME=VALUE, added to the test's own
-    std::string stdin_path;              // read standard input from this file
-    bool stdin_closed = false;           // start with descriptor 0 closed
-    std::string stdout_path;             // write standard output to this file
-    bool stdout_closed = false;          // start with descriptor 1 closed
-    bool reader_gone = false;            // standard output a pipe that nobody reads
+    Stream in, out;
     bool ignore_sigpipe = false;         // start with SIGPIPE ignored
     unsigned long memory_limit = 0;      // address-space limit in bytes, 0 for none
     unsigned long file_size_limit = 0;   // largest file it may write, 0 for no limit
@@ -43,6 +59,14 @@ inline int exit_status(int status)
 {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+// The words of DIAKSOR_LAUNCHER; none when the programs run as they are.
+const std::vector<std::string> &launcher();
+// Tells whether program is built for Windows, whose text mode writes each
+// line end as CR LF.
+bool for_windows(const std::string &program);
+// Text as program writes it: with CR LF line ends where it is for Windows.
+std::string as_written(const std::string &program, std::string text);
 
 // Gives the next piece of input; an empty piece ends the input.
 using Feed = std::function<std::string()>;

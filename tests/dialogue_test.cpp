@@ -43,6 +43,8 @@ const Dialogue dialogues[] = {
     {"SignsAndOtherShapes", "+ - +-5 --5 ++5 -+5 -0 0x1A .5 +2 7 8\n",
      Q + E + E + E + E + E + E + E + E + E + H(1, 2) + R(1)},
     {"NonAsciiAndNulBytes", "\xc3\xa1 \x80\xff 1\0" "9 \0 5"s, Q + E + E + H(1) + E + R(1)},
+    {"ByteFFStartsAWord", "\xff 1 \xff" "5 5\n", Q + E + H(1) + E + R(1)},
+    {"ByteFFInsideAWord", "2\xff 7\xff\xff 8\xff" "9\n", Q + H(1, 2) + R(1)},
 
     // Separators.
     {"EveryWhitespaceKind", " \t\v\f\r\n2\r\n\r\n\t170\f180\v", Q + H(1, 2) + R(1)},
@@ -69,7 +71,7 @@ TEST_P(DialogueTest, AnswersByteForByte)
 {
     const auto &[program, dialogue] = GetParam();
     const child::Result result = child::run(program, dialogue.input);
-    EXPECT_EQ(result.out, dialogue.out);
+    EXPECT_EQ(result.out, child::as_written(program, dialogue.out));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
@@ -85,7 +87,7 @@ TEST(Arguments, ChangeNothing)
     child::Options options;
     options.args = {"--help", "-n", "5", "input.txt"};
     const child::Result result = child::run(DIAKSOR, "3 170 180 175\n", options);
-    EXPECT_EQ(result.out, Q + H(1, 3) + R(3));
+    EXPECT_EQ(result.out, child::as_written(DIAKSOR, Q + H(1, 3) + R(3)));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }

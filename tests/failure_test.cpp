@@ -2,32 +2,19 @@
 // complete, output that cannot be written, memory that runs out, and words
 // far larger than the memory the program may use.
 #include "child.h"
+#include "needs.h"
 #include "reference.h"
+#include "temporary_file.h"
 #include "texts.h"
 #include "variants.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <unistd.h>
 
 namespace {
 
 using namespace texts;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool address_space_limited = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool address_space_limited = false;
-#else
-constexpr bool address_space_limited = true;
-#endif
-#else
-constexpr bool address_space_limited = true;
-#endif
 
 // Far below the sizes these tests push through, far above what the program
 // itself needs.
@@ -55,8 +42,8 @@ class EarlyEndTest : public testing::TestWithParam<EarlyEnd> {};
 TEST_P(EarlyEndTest, ClosesTheLineAndReportsIt)
 {
     const child::Result result = child::run(DIAKSOR, GetParam().input);
-    EXPECT_EQ(result.out, GetParam().out);
-    EXPECT_EQ(result.err, input_ended);
+    EXPECT_EQ(result.out, child::as_written(DIAKSOR, GetParam().out));
+    EXPECT_EQ(result.err, child::as_written(DIAKSOR, input_ended));
     EXPECT_EQ(result.status, 1);
 }
 
@@ -66,32 +53,26 @@ INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
 // Standard input that cannot be read at all: a directory, or no descriptor.
 struct ReadFailure {
     const char *name;
-    child::Options options;
+    child::Stream in;
 };
-
-ReadFailure read_failure(const char *name, const std::string &stdin_path, bool stdin_closed)
-{
-    ReadFailure failure{name, {}};
-    failure.options.stdin_path = stdin_path;
-    failure.options.stdin_closed = stdin_closed;
-    return failure;
-}
 
 void PrintTo(const ReadFailure &c, std::ostream *os) { *os << c.name; }
 
-class ReadFailureTest : public testing::TestWithParam<ReadFailure> {};
+class ReadFailureTest : public Needs<Need::posix, testing::TestWithParam<ReadFailure>> {};
 
 TEST_P(ReadFailureTest, ClosesTheLineAndReportsIt)
 {
-    const child::Result result = child::run(DIAKSOR, "", GetParam().options);
+    child::Options options;
+    options.in = GetParam().in;
+    const child::Result result = child::run(DIAKSOR, "", options);
     EXPECT_EQ(result.out, count_request + "\n");
     EXPECT_EQ(result.err, input_failed);
     EXPECT_EQ(result.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
-                         testing::Values(read_failure("InputIsADirectory", "/", false),
-                                         read_failure("InputIsClosed", "", true)),
+                         testing::Values(ReadFailure{"InputIsADirectory", child::file("/")},
+                                         ReadFailure{"InputIsClosed", child::closed()}),
                          [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
 
 // Standard output that cannot be written: the failure is said once, and
@@ -99,23 +80,12 @@ INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
 // as usual, unless SIGPIPE is ignored.
 struct OutputFailure {
     const char *name;
-    child::Options options;
+    child::Stream out;
+    bool ignore_sigpipe;
     std::string input;
     std::string err;
     int status;
 };
-
-OutputFailure output_failure(const char *name, const std::string &stdout_path, bool stdout_closed,
-                             bool reader_gone, bool ignore_sigpipe, const std::string &input,
-                             const std::string &err, int status)
-{
-    OutputFailure failure{name, {}, input, err, status};
-    failure.options.stdout_path = stdout_path;
-    failure.options.stdout_closed = stdout_closed;
-    failure.options.reader_gone = reader_gone;
-    failure.options.ignore_sigpipe = ignore_sigpipe;
-    return failure;
-}
 
 void PrintTo(const OutputFailure &c, std::ostream *os) { *os << c.name; }
 
@@ -130,12 +100,16 @@ std::string many_rejected_words()
 
 const std::string short_dialogue = "3 170 180 175\n";
 constexpr int killed_by_sigpipe = 128 + 13;
+constexpr bool sigpipe_ignored = true, sigpipe_default = false;
 
-class OutputFailureTest : public testing::TestWithParam<OutputFailure> {};
+class OutputFailureTest : public Needs<Need::posix, testing::TestWithParam<OutputFailure>> {};
 
 TEST_P(OutputFailureTest, IsReportedOnce)
 {
-    const child::Result result = child::run(DIAKSOR, GetParam().input, GetParam().options);
+    child::Options options;
+    options.out = GetParam().out;
+    options.ignore_sigpipe = GetParam().ignore_sigpipe;
+    const child::Result result = child::run(DIAKSOR, GetParam().input, options);
     EXPECT_EQ(result.err, GetParam().err);
     EXPECT_EQ(result.status, GetParam().status);
 }
@@ -143,36 +117,48 @@ TEST_P(OutputFailureTest, IsReportedOnce)
 INSTANTIATE_TEST_SUITE_P(
     OutputFailures, OutputFailureTest,
     testing::Values(
-        output_failure("DiskFull", "/dev/full", false, false, false, short_dialogue, output_failed, 1),
-        output_failure("DiskFullWhenTheBufferFills", "/dev/full", false, false, false, many_rejected_words(),
-                       output_failed, 1),
-        output_failure("OutputClosed", "", true, false, false, short_dialogue, output_failed, 1),
-        output_failure("ReaderGoneWithSigpipeIgnored", "", false, true, true, short_dialogue, output_failed, 1),
-        output_failure("ReaderGone", "", false, true, false, short_dialogue, "", killed_by_sigpipe)),
+        OutputFailure{"DiskFull", child::file("/dev/full"), sigpipe_default, short_dialogue, output_failed, 1},
+        OutputFailure{"DiskFullWhenTheBufferFills", child::file("/dev/full"), sigpipe_default,
+                      many_rejected_words(), output_failed, 1},
+        OutputFailure{"OutputClosed", child::closed(), sigpipe_default, short_dialogue, output_failed, 1},
+        OutputFailure{"ReaderGoneWithSigpipeIgnored", child::reader_gone(), sigpipe_ignored, short_dialogue,
+                      output_failed, 1},
+        OutputFailure{"ReaderGone", child::reader_gone(), sigpipe_default, short_dialogue, "",
+                      killed_by_sigpipe}),
     [](const testing::TestParamInfo<OutputFailure> &info) { return info.param.name; });
+
+// An input file that ends early, with output that cannot be written either:
+// the program, which never waits for a file, writes nothing before it knows
+// the input has ended, and names that first cause.
+class Causes : public Needs<Need::posix> {};
+
+TEST_F(Causes, InputEndsWhileTheOutputIsFull)
+{
+    const TemporaryFile input("2 170");
+    child::Options options;
+    options.in = child::file(input.path());
+    options.out = child::file("/dev/full");
+    const child::Result result = child::run(DIAKSOR, "", options);
+    EXPECT_EQ(result.err, input_ended);
+    EXPECT_EQ(result.status, 1);
+}
 
 // Output into a file that may grow only so far: the result line's write
 // fails whole, or after a part of it.  The file then holds exactly as much of
 // the dialogue as fitted, no byte twice, and the run fails rather than claim
 // an answer nobody can read.
-class FileSizeLimitTest : public testing::TestWithParam<std::size_t> {};
+class FileSizeLimitTest : public Needs<Need::posix, testing::TestWithParam<std::size_t>> {};
 
 TEST_P(FileSizeLimitTest, KeepsWhatFittedAndFails)
 {
     const std::string requests = count_request + height_requests(1, 3);
     const std::string whole = requests + result_line(3);
-    char path[] = "/tmp/diaksor-test-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const TemporaryFile output;
     child::Options options;
-    options.stdout_path = path;
+    options.out = child::file(output.path());
     options.file_size_limit = requests.size() + GetParam();
     const child::Result result = child::run(DIAKSOR, short_dialogue, options);
-    std::ifstream file(path, std::ios::binary);
-    const std::string written{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    unlink(path);
-    EXPECT_EQ(written, whole.substr(0, options.file_size_limit));
+    EXPECT_EQ(output.contents(), whole.substr(0, options.file_size_limit));
     EXPECT_EQ(result.err, output_failed);
     EXPECT_EQ(result.status, 1);
 }
@@ -182,13 +168,13 @@ INSTANTIATE_TEST_SUITE_P(ResultLine, FileSizeLimitTest, testing::Values(0, 5),
                              return info.param == 0 ? std::string("NothingFits") : "PartFits";
                          });
 
+class Memory : public Needs<Need::own_process> {};
+
 // From a limit too low for the program to be loaded at all to one it runs
 // well under: wherever its memory runs out, the run ends with the message
 // and status 1 (the loader's own failure is 127), never by a signal.
-TEST(Memory, ShortFromTheStartIsReported)
+TEST_F(Memory, ShortFromTheStartIsReported)
 {
-    if (!address_space_limited)
-        GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
     const std::string input = "2 5 6\n";
     const std::string whole = count_request + height_requests(1, 2) + result_line(1);
     int reported = 0, finished = 0;
@@ -217,10 +203,8 @@ TEST(Memory, ShortFromTheStartIsReported)
 
 // A count is only a claim: two billion students followed by three heights
 // cost three heights, and the run ends as any early end does.
-TEST(Memory, HugeCountCostsOnlyTheHeightsGiven)
+TEST_F(Memory, HugeCountCostsOnlyTheHeightsGiven)
 {
-    if (!address_space_limited)
-        GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
     child::Options options;
     options.memory_limit = memory_limit;
     const child::Result result = child::run(DIAKSOR, "2147483647 170 180 175\n", options);
@@ -229,13 +213,11 @@ TEST(Memory, HugeCountCostsOnlyTheHeightsGiven)
     EXPECT_EQ(result.status, 1);
 }
 
-TEST(Memory, RunningOutIsReported)
+TEST_F(Memory, RunningOutIsReported)
 {
-    if (!address_space_limited)
-        GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
     child::Options options;
     options.memory_limit = memory_limit;
-    options.stdout_path = "/dev/null";
+    options.out = child::file("/dev/null");
     options.timeout = std::chrono::seconds(120);
     std::string heights;
     for (int k = 0; k < 1 << 19; ++k)
@@ -257,12 +239,10 @@ TEST(Memory, RunningOutIsReported)
 // The copy of the line in narrow lanes is only for speed: without memory for
 // it, one-byte and two-byte line-ups are counted in the heights as they are,
 // on every build, with the same answer and no message.
-TEST(Memory, NoneForTheNarrowCopy)
+TEST_F(Memory, NoneForTheNarrowCopy)
 {
-    if (!address_space_limited)
-        GTEST_SKIP() << "a sanitizer's runtime must be loaded first";
     child::Options options;
-    options.environment = {std::string("LD_PRELOAD=") + REFUSE_POSIX_MEMALIGN};
+    options.environment = {std::string("LD_PRELOAD=") + REFUSE_ALIGNED_NEW};
     for (const std::int32_t scale : {1, 100}) { // spreads of 5 and 500
         std::vector<std::int32_t> heights;
         std::string input = "300";
@@ -283,10 +263,8 @@ TEST(Memory, NoneForTheNarrowCopy)
 
 // Words of 150 MiB each, read under a 64 MiB limit: a number behind a long
 // run of zeros, and a number followed by a long tail of letters.
-TEST(Memory, HugeWordsNeedNoMemory)
+TEST_F(Memory, HugeWordsNeedNoMemory)
 {
-    if (!address_space_limited)
-        GTEST_SKIP() << "a sanitizer reserves more address space than any limit";
     child::Options options;
     options.memory_limit = memory_limit;
     options.timeout = std::chrono::seconds(120);

@@ -4,6 +4,7 @@
 // hanging it.  Others arrive in small pieces, splitting words, signs and line
 // ends across reads, and must be answered as if they had come at once.
 #include "child.h"
+#include "needs.h"
 #include "texts.h"
 
 #include <functional>
@@ -16,7 +17,27 @@ namespace {
 using namespace texts;
 using namespace std::chrono_literals;
 
-TEST(Interactive, EveryRequestIsVisibleBeforeItsAnswer)
+// The streams of one run: pipes as they usually are, or left non-blocking by
+// another program, where a read or a write finds nothing to do yet.
+struct Streams {
+    const char *name;
+    child::Stream in, out;
+};
+
+void PrintTo(const Streams &c, std::ostream *os) { *os << c.name; }
+
+class InteractiveTest : public testing::TestWithParam<Streams> {
+protected:
+    // Windows has no non-blocking descriptors to hand over.
+    void SetUp() override
+    {
+        const std::string why = missing(Need::posix);
+        if ((GetParam().in.nonblocking || GetParam().out.nonblocking) && !why.empty())
+            GTEST_SKIP() << why;
+    }
+};
+
+TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
 {
     struct Step {
         std::string answer;
@@ -31,13 +52,16 @@ TEST(Interactive, EveryRequestIsVisibleBeforeItsAnswer)
         {"180\n", height_request(3)},
         {"175\n", result_line(3)},
     };
-    child::Process program(DIAKSOR);
+    child::Options options;
+    options.in = GetParam().in;
+    options.out = GetParam().out;
+    child::Process program(DIAKSOR, options);
     std::string shown = count_request;
     ASSERT_TRUE(program.await_output(shown.size(), 5s)) << "seen: " << program.out();
     for (const Step &step : steps) {
         ASSERT_EQ(program.out(), shown);
         ASSERT_TRUE(program.send(step.answer));
-        shown += step.reply;
+        shown += child::as_written(DIAKSOR, step.reply);
         ASSERT_TRUE(program.await_output(shown.size(), 5s)) << "after " << step.answer << "seen: " << program.out();
     }
     const child::Result result = program.finish();
@@ -45,6 +69,13 @@ TEST(Interactive, EveryRequestIsVisibleBeforeItsAnswer)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Interactive, InteractiveTest,
+    testing::Values(Streams{"Pipes", {}, {}}, Streams{"NonBlockingInput", child::nonblocking_pipe(), {}},
+                    Streams{"NonBlockingOutput", {}, child::nonblocking_pipe()},
+                    Streams{"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe()}),
+    [](const testing::TestParamInfo<Streams> &info) { return info.param.name; });
 
 // A long dialogue with rejected words, signs and every kind of line end.
 std::string long_dialogue()

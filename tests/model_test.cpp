@@ -155,7 +155,7 @@ private:
         static const std::vector<std::string> words{
             "0", "-5", "-0", "+0", "abc", "+", "-", ".5", "0x1A", "+-5", "--3", "\xc3\xa1", std::string("\0", 1),
             std::string("\0" "7", 2), "-2147483648", "-2147483649", "2147483648", "4294967296", "4294967297",
-            "99999999999999999999", "0000000000000000000000000", "x170"};
+            "99999999999999999999", "0000000000000000000000000", "x170", "\xff", "\xff" "7"};
         return one_of(words);
     }
 
@@ -199,7 +199,8 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
         const std::string input = generator.input();
         const Expected expected = model(input);
         const child::Result result = child::run(DIAKSOR, input);
-        if (result.out == expected.out && result.err == expected.err && result.status == expected.status)
+        if (result.out == child::as_written(DIAKSOR, expected.out) &&
+            result.err == child::as_written(DIAKSOR, expected.err) && result.status == expected.status)
             continue;
         ++failures;
         ADD_FAILURE() << "DIAKSOR_SEED=" << seed << ", shard " << shard << ", input number " << k << ": "

@@ -4,6 +4,7 @@
 // scan changes the width of its lanes, and counts that would overflow a
 // narrow lane that was not widened in time.
 #include "child.h"
+#include "random.h"
 #include "reference.h"
 #include "texts.h"
 #include "variants.h"
@@ -19,27 +20,6 @@ struct LineUp {
     std::string name;
     std::vector<std::int32_t> heights;
     std::size_t answer = 0; // the student to name, counted from 1; 0: count it here
-};
-
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-    // A number from 0 to bound - 1.
-    std::uint32_t below(std::uint32_t bound)
-    {
-        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<std::uint32_t>(state_ >> 33) % bound;
-    }
-    std::vector<std::int32_t> heights(std::size_t n, const std::vector<std::int32_t> &choices)
-    {
-        std::vector<std::int32_t> heights(n);
-        for (std::int32_t &h : heights)
-            h = choices[below(static_cast<std::uint32_t>(choices.size()))];
-        return heights;
-    }
-
-private:
-    std::uint64_t state_;
 };
 
 std::vector<LineUp> line_ups()
@@ -103,6 +83,28 @@ std::vector<LineUp> line_ups()
         heights.push_back(2);
         all.push_back({"long count of taller than " + std::to_string(tall), heights, 40001});
     }
+    // At each spread where the lanes change width, the tallest student late
+    // in the line: the last student's count beats an earlier tie only if the
+    // tallest counts as taller, which a lane too narrow for the spread, with
+    // the tallest wrapped round onto the shortest, gets wrong.
+    for (const std::int32_t spread : {255, 256, 65535, 65536}) {
+        std::vector<std::int32_t> heights{1};
+        heights.insert(heights.end(), 100, 3);
+        heights.insert(heights.end(), {2, 1 + spread, 2});
+        all.push_back({"tallest late at spread " + std::to_string(spread), heights, 104});
+    }
+    // Two counts close together, the first below a byte lane's range and the
+    // second above it, for vectors of 16, 32 and 64 byte lanes: a lane that
+    // counts past 255 before it is widened loses 256 in every lane, more
+    // than the second count's lead, and the first student is named.
+    for (const auto &[first, between] : {std::pair{4000, 199}, std::pair{8000, 399}, std::pair{16000, 399}}) {
+        std::vector<std::int32_t> heights(first, 3);
+        heights.push_back(2);
+        heights.insert(heights.end(), between, 3);
+        heights.push_back(1);
+        all.push_back({"counts past a byte lane's range after " + std::to_string(first), heights,
+                       static_cast<std::size_t>(first + between + 2)});
+    }
     // The greatest count first, then a long flat tail whose counts tie with
     // it: one too many anywhere in the tail changes the answer.
     for (const auto &[first, tail] : {std::pair{2, 101}, std::pair{3, 2999}}) {
@@ -125,7 +127,8 @@ TEST_P(ScanTest, AgreesWithAPlainCount)
         const child::Result result = child::run(GetParam(), input);
         const std::string &out = result.out;
         const std::size_t answer = line_up.answer ? line_up.answer : reference_answer(line_up.heights);
-        const std::string expected = texts::result_line(static_cast<std::int64_t>(answer));
+        const std::string expected =
+            child::as_written(GetParam(), texts::result_line(static_cast<std::int64_t>(answer)));
         const bool agrees = result.status == 0 && out.size() >= expected.size() &&
                             out.compare(out.size() - expected.size(), expected.size(), expected) == 0;
         EXPECT_TRUE(agrees) << line_up.name << ": expected " << expected << "got the end of "

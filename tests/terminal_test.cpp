@@ -2,10 +2,12 @@
 // is on the screen, and the whole screen is checked at the end, with the
 // terminal's echo of what was typed and its CR LF line ends.
 #include "child.h"
+#include "needs.h"
 #include "texts.h"
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -31,13 +33,20 @@ std::string crlf(std::string text)
     return text;
 }
 
+// How the program meets its terminal.
+enum class Start {
+    plain,
+    hangup_ignored, // it ignores SIGHUP, as under nohup, and its standard
+                    // error goes to a pipe, so that what it says after the
+                    // terminal has gone can still be read
+    nonblocking,    // another program left the terminal non-blocking
+};
+
 class Terminal {
 public:
-    // With hangup_ignored, the program ignores SIGHUP, as under nohup, and
-    // its standard error goes to a pipe, so that what it says after the
-    // terminal has gone can still be read.
-    explicit Terminal(bool hangup_ignored = false)
+    explicit Terminal(Start start = Start::plain)
     {
+        const bool hangup_ignored = start == Start::hangup_ignored;
         int errors[2] = {-1, -1};
         if (hangup_ignored && pipe(errors) != 0)
             return;
@@ -49,6 +58,8 @@ public:
                 close(errors[0]);
                 close(errors[1]);
             }
+            if (start == Start::nonblocking)
+                fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
             execl(DIAKSOR, DIAKSOR, static_cast<char *>(nullptr));
             _exit(127);
         }
@@ -170,7 +181,10 @@ bool converse(Terminal &terminal, std::string &screen, const Steps &steps)
     return true;
 }
 
-TEST(Terminal, WholeDialogueOnScreen)
+// The terminal tests start the program themselves, as a native process.
+class TerminalTest : public Needs<Need::own_process> {};
+
+TEST_F(TerminalTest, WholeDialogueOnScreen)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
@@ -183,7 +197,20 @@ TEST(Terminal, WholeDialogueOnScreen)
     EXPECT_EQ(terminal.screen(), screen);
 }
 
-TEST(Terminal, EndOfFileKeyEndsTheDialogue)
+// A terminal left non-blocking by another program: the typed answers are
+// waited for and read, as on any terminal.
+TEST_F(TerminalTest, NonBlockingTerminalWaitsForTheAnswers)
+{
+    Terminal terminal(Start::nonblocking);
+    ASSERT_TRUE(terminal.started());
+    std::string screen = count_request;
+    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
+    ASSERT_TRUE(converse(terminal, screen, {{"2\n", height_request(1)}, {"170\n", height_request(2)}, {"180\n", result_line(1)}}));
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.screen(), screen);
+}
+
+TEST_F(TerminalTest, EndOfFileKeyEndsTheDialogue)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
@@ -198,7 +225,7 @@ TEST(Terminal, EndOfFileKeyEndsTheDialogue)
 // A word ended by Ctrl-D rather than a line end is sent at the first Ctrl-D;
 // the second one is the end of the input, and the input stays ended: the
 // program must not wait for a third.
-TEST(Terminal, EndOfFileKeyAfterAWordEndsTheDialogue)
+TEST_F(TerminalTest, EndOfFileKeyAfterAWordEndsTheDialogue)
 {
     Terminal terminal;
     ASSERT_TRUE(terminal.started());
@@ -215,9 +242,9 @@ TEST(Terminal, EndOfFileKeyAfterAWordEndsTheDialogue)
 // The terminal goes away while the program waits for an answer, and the
 // program, ignoring SIGHUP, reads on: that read fails, and the failure to
 // read is what it reports, though it cannot close the request line either.
-TEST(Terminal, HangupWhileWaitingIsAReadFailure)
+TEST_F(TerminalTest, HangupWhileWaitingIsAReadFailure)
 {
-    Terminal terminal(true);
+    Terminal terminal(Start::hangup_ignored);
     ASSERT_TRUE(terminal.started());
     ASSERT_TRUE(terminal.shows(count_request)) << terminal.screen();
     ASSERT_TRUE(terminal.reading());

@@ -1,26 +1,36 @@
-// The builds of the program that the tests run: the shipped one, and those
-// whose scan is held to narrower vectors or to none.
+// The builds of the program that the tests and the benchmark run: the shipped
+// one (diaksor), those held to at most 512, 256 or 128-bit vectors
+// (diaksor-max512 and so on, on x86-64), and the plain loop (diaksor-plain).
+// A test build pointed at another build tree runs that tree's programs.
 #pragma once
 
 #include <cctype>
 #include <string>
 #include <vector>
 
-// The paths of all the builds.
-inline std::vector<std::string> variants()
+// The items of a list separated by colons, as the build hands paths over.
+inline std::vector<std::string> split_list(const std::string &list)
 {
-    std::vector<std::string> paths;
-    const std::string list = DIAKSOR_VARIANTS;
-    for (std::size_t start = 0, end; start <= list.size(); start = end + 1) {
+    std::vector<std::string> items;
+    for (std::size_t start = 0, end; start < list.size(); start = end + 1) {
         end = list.find(':', start);
         if (end == std::string::npos)
             end = list.size();
-        paths.push_back(list.substr(start, end - start));
+        items.push_back(list.substr(start, end - start));
     }
-    return paths;
+    return items;
 }
 
-// A build's name as a test name can hold it: diaksor-v3 becomes diaksor_v3.
+#ifdef DIAKSOR_VARIANTS
+// The paths of all the builds, the shipped one first.
+inline std::vector<std::string> variants()
+{
+    return split_list(DIAKSOR_VARIANTS);
+}
+#endif
+
+// A build's name as a test name can hold it: diaksor-max512 becomes
+// diaksor_max512, and diaksor.exe diaksor_exe.
 inline std::string variant_name(const std::string &path)
 {
     std::string name = path.substr(path.rfind('/') + 1);

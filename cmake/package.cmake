@@ -1,0 +1,84 @@
+# Installing, and the Debian package made of what is installed.
+
+include(GNUInstallDirs)
+
+# The date of the release: that of the last commit, or SOURCE_DATE_EPOCH
+# where it is set, so that the manual page and the package come out the same
+# from the same commit.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(release_epoch "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE release_epoch
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+if(NOT release_epoch MATCHES "^[0-9]+$")
+  string(TIMESTAMP release_epoch "%s" UTC)
+endif()
+set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+set(ENV{SOURCE_DATE_EPOCH} "${release_epoch}")
+string(TIMESTAMP DIAKSOR_DATE "%Y-%m-%d" UTC)
+set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+
+# The manual page carries the version and the date of the build.
+configure_file(diaksor.1 ${CMAKE_BINARY_DIR}/diaksor.1 @ONLY)
+
+install(TARGETS diaksor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Debian wants the manual page and the changelog compressed, with no name
+# or date in the gzip header; without gzip they are installed as they are.
+find_program(GZIP_EXECUTABLE gzip)
+function(install_compressed source destination name)
+  if(GZIP_EXECUTABLE)
+    set(compressed ${CMAKE_BINARY_DIR}/${name}.gz)
+    add_custom_command(OUTPUT ${compressed}
+      COMMAND ${GZIP_EXECUTABLE} -9n -c ${source} > ${compressed}
+      DEPENDS ${source} VERBATIM)
+    add_custom_target(compress-${name} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${destination})
+  else()
+    install(FILES ${source} DESTINATION ${destination} RENAME ${name})
+  endif()
+endfunction()
+install_compressed(${CMAKE_BINARY_DIR}/diaksor.1 ${CMAKE_INSTALL_MANDIR}/man1 diaksor.1)
+install_compressed(${PROJECT_SOURCE_DIR}/cmake/changelog ${CMAKE_INSTALL_DOCDIR} changelog)
+install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# cpack -G DEB in the build directory makes the package, for the processor
+# the build is for.  A native build asks dpkg-shlibdeps for the libraries the
+# program needs; it cannot read a cross build's program, which then names
+# the libraries of the same toolchain by hand.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  message(STATUS "Debian package: none, the build is not for Linux")
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+else()
+  message(STATUS "Debian package: none, no Debian name known for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  set(CPACK_PACKAGE_CONTACT "diaksor developers <maintainers@diaksor.invalid>")
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A console dialogue asks for the heights of a line of students
+and names the first student who has the most strictly taller students
+standing in front.  Its texts are Hungarian.")
+  set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  if(CMAKE_CROSSCOMPILING)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+  set(CPACK_STRIP_FILES ON)
+  # lintian -I still notes two things, both expected: the program calls no
+  # function that _FORTIFY_SOURCE could check (hardening-no-fortify-functions),
+  # and the C runtime's start files bring a .comment section
+  # (binary-has-unneeded-section).
+  include(CPack)
+endif()

@@ -1,0 +1,52 @@
+// What a test needs of the way the program runs that an emulator, Windows or
+// a sanitizer cannot give.  A test that needs it takes its fixture from
+// here, which skips it with the reason.
+#pragma once
+
+#include "child.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DIAKSOR_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DIAKSOR_SANITIZED 1
+#endif
+#endif
+
+enum class Need {
+    posix,       // a program built for a POSIX system: signals, /dev/full, lseek
+    own_process, // also its own native process: limits and preloaded libraries
+                 // reach the program itself, not an emulator or a sanitizer
+};
+
+// Why the program cannot be run as need asks; empty when it can.
+inline std::string missing(Need need)
+{
+    if (child::for_windows(DIAKSOR))
+        return "the program is built for Windows: no POSIX signals, /dev/full, terminals or lseek";
+    if (need == Need::posix)
+        return "";
+    if (!child::launcher().empty())
+        return "the program runs under " + child::launcher()[0] +
+               ", to which limits and preloaded libraries would apply instead";
+#ifdef DIAKSOR_SANITIZED
+    return "a sanitizer reserves more address space than any limit, and its runtime must be loaded first";
+#else
+    return "";
+#endif
+}
+
+// The fixture of a test that needs need; Base is testing::Test or a
+// testing::TestWithParam.
+template <Need need, class Base = testing::Test> class Needs : public Base {
+protected:
+    void SetUp() override
+    {
+        const std::string why = missing(need);
+        if (!why.empty())
+            GTEST_SKIP() << why;
+    }
+};

@@ -1,0 +1,144 @@
+// Standard streams of the less common kinds: descriptors that another
+// program left non-blocking, writes that the system takes a few bytes at a
+// time, an input file whose rest must stay for whoever reads it next, and a
+// search long enough to show whether the last requests went out before it.
+#include "child.h"
+#include "needs.h"
+#include "temporary_file.h"
+#include "texts.h"
+#include "variants.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace texts;
+using namespace std::chrono_literals;
+
+std::string repeated(const std::string &text, int count)
+{
+    std::string all;
+    for (int k = 0; k < count; ++k)
+        all += text;
+    return all;
+}
+
+// Output far larger than a pipe holds (64 KiB on Linux) and than the
+// program's own buffer.
+const std::string long_input = repeated("x ", 20000) + "2 170 180\n";
+std::string long_output()
+{
+    return count_request + repeated(not_natural, 20000) + height_requests(1, 2) + result_line(1);
+}
+
+class Streams : public Needs<Need::posix> {};
+class ShortWrites : public Needs<Need::own_process> {};
+
+// Every write takes three bytes at most: the output, and the message on
+// standard error, still arrive whole, each byte once.
+TEST_F(ShortWrites, LoseAndRepeatNothing)
+{
+    child::Options options;
+    options.environment = {std::string("LD_PRELOAD=") + SHORT_WRITES};
+    const child::Result whole = child::run(DIAKSOR, long_input, options);
+    EXPECT_TRUE(whole.out == long_output()) << whole.out.size() << " bytes, not " << long_output().size();
+    EXPECT_EQ(whole.err, "");
+    EXPECT_EQ(whole.status, 0);
+
+    const child::Result early = child::run(DIAKSOR, "2 170", options);
+    EXPECT_EQ(early.out, count_request + height_requests(1, 2) + "\n");
+    EXPECT_EQ(early.err, input_ended);
+    EXPECT_EQ(early.status, 1);
+}
+
+// A non-blocking standard output whose reader starts late: the program
+// waits for room, as it would on a blocking one.
+TEST_F(Streams, NonBlockingOutputWaitsForTheReader)
+{
+    child::Options options;
+    options.out = child::nonblocking_pipe();
+    child::Process program(DIAKSOR, options);
+    ASSERT_TRUE(program.send(long_input));
+    std::this_thread::sleep_for(300ms); // the pipe fills, and nobody reads
+    const child::Result result = program.finish();
+    EXPECT_TRUE(result.out == long_output()) << result.out.size() << " bytes, not " << long_output().size();
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 0);
+}
+
+// What a seekable standard input holds after the last height stays there:
+// the next program to read it starts right after the separator that ended
+// that height.
+struct Rest {
+    const char *name;
+    std::string input;
+    std::string out;  // what the program writes
+    std::string rest; // what the next reader gets
+};
+
+void PrintTo(const Rest &c, std::ostream *os) { *os << c.name; }
+
+class RestTest : public Needs<Need::posix, testing::TestWithParam<Rest>> {};
+
+TEST_P(RestTest, StaysForTheNextReader)
+{
+    const TemporaryFile input(GetParam().input);
+    // { diaksor; cat; } < file, with the program behind its launcher
+    child::Options options;
+    options.in = child::file(input.path());
+    options.args = {"-c", "\"$@\"; cat", "sh"};
+    for (const std::string &word : child::launcher())
+        options.args.push_back(word);
+    options.args.push_back(DIAKSOR);
+    const child::Result result = child::run("/bin/sh", "", options);
+    const std::string &out = result.out;
+    EXPECT_TRUE(out == GetParam().out + GetParam().rest)
+        << "the last bytes: " << out.substr(out.size() < 100 ? 0 : out.size() - 100);
+    EXPECT_EQ(result.status, 0);
+}
+
+const std::string two_heights = count_request + height_requests(1, 2) + result_line(2);
+
+INSTANTIATE_TEST_SUITE_P(
+    SeekableInput, RestTest,
+    testing::Values(
+        Rest{"NextLine", "2 170 160\nnext line\n", two_heights, "next line\n"},
+        Rest{"RestOfTheLine", "2\n170\n160  and the rest\n", two_heights, " and the rest\n"},
+        Rest{"AfterRejectedWords", "2 x 170 0 160\t7 8\n",
+             count_request + height_request(1) + not_natural + height_request(2) + not_natural + result_line(2),
+             "7 8\n"},
+        Rest{"NothingLeft", "2 170 160\n", two_heights, ""},
+        Rest{"EndRightAfterTheLastWord", "2 170 160", two_heights, ""},
+        Rest{"FarBehindTheFirstRead", repeated("x ", 40000) + "2 170 160\nlast\n",
+             count_request + repeated(not_natural, 40000) + height_requests(1, 2) + result_line(2), "last\n"}),
+    [](const testing::TestParamInfo<Rest> &info) { return info.param.name; });
+
+// The last requests are on their way before the search starts: on the
+// plain build, a line of 100,000 students takes long enough to search that
+// they must have arrived well before the result line.
+TEST(Search, LastRequestsArriveBeforeTheResult)
+{
+    std::string plain = DIAKSOR;
+    for (const std::string &program : variants())
+        if (program.find("plain") != std::string::npos)
+            plain = program;
+    constexpr int n = 100000;
+    std::string input = std::to_string(n) + "\n";
+    for (int k = n; k > 0; --k)
+        input += std::to_string(k) + "\n";
+    const std::string requests = child::as_written(plain, count_request + height_requests(1, n));
+
+    child::Options options;
+    options.timeout = 120s;
+    child::Process program(plain, options);
+    ASSERT_TRUE(program.send(input));
+    ASSERT_TRUE(program.await_output(requests.size(), 60s));
+    EXPECT_EQ(program.out().size(), requests.size()) << "the result came with the last requests";
+    const child::Result result = program.finish();
+    EXPECT_TRUE(result.out == requests + child::as_written(plain, result_line(n)));
+    EXPECT_EQ(result.status, 0);
+}
+
+} // namespace
