@@ -395,8 +395,8 @@ void Beolvas()
  * 255 above the shortest, two bytes within 65535, and otherwise the 32-bit
  * heights of x itself.  Narrower lanes put more heights in each compare.
  * The narrow copy is made once, before the search; where no memory can be
- * had for it, the scan runs on x in 32-bit lanes: the same answer, more
- * slowly.
+ * had for it, the scan takes the next wider lanes, and at last x itself:
+ * the same answer, more slowly.
  */
 
 #if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
@@ -543,7 +543,7 @@ std::int32_t taller_128(const void *line, std::int32_t i)
 /*
  * The widest vectors that the scan takes on this processor, in bits; 0 for
  * none.  On x86-64, 512-bit vectors go to AMD's processors: on an AMD EPYC
- * they ran 1.2 to 1.5 times as fast as 256 for every lane width (the
+ * they ran 1.06 to 1.5 times as fast as 256 for every lane width (the
  * benchmark's max512 and max256 rows, in the README).  Other processors with
  * AVX2 get 256 bits: on one Intel Xeon the 256-bit scan of 32-bit heights
  * was the faster (36.8 against 32.4 comparisons per nanosecond), while the

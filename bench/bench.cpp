@@ -109,30 +109,36 @@ template <class Lane> double streaming_rate(int n)
     std::vector<Lane> line(static_cast<std::size_t>(n) + width);
     for (std::size_t k = 0; k < line.size(); ++k)
         line[k] = static_cast<Lane>(k % 100);
+    const Lane *lanes = line.data();
     std::vector<double> seconds;
-    Lanes a{}, b{};
     for (int pass = 0; pass < 3; ++pass) {
         const auto start = std::chrono::steady_clock::now();
+        Lanes a{}, b{};
         for (int i = 1; i < n; ++i) {
+            // The line is hidden from the compiler at each position, so that
+            // it cannot turn the sums of sums into one pass over the line,
+            // which no scan could do.
+            const Lane *p = lanes;
+            asm("" : "+r"(p));
             int j = 0;
             for (; j + 2 * width <= i; j += 2 * width) {
                 Lanes u, v;
-                std::memcpy(&u, &line[static_cast<std::size_t>(j)], sizeof u);
-                std::memcpy(&v, &line[static_cast<std::size_t>(j + width)], sizeof v);
+                std::memcpy(&u, p + j, sizeof u);
+                std::memcpy(&v, p + j + width, sizeof v);
                 a += u;
                 b += v;
             }
             if (j + width <= i) {
                 Lanes u;
-                std::memcpy(&u, &line[static_cast<std::size_t>(j)], sizeof u);
+                std::memcpy(&u, p + j, sizeof u);
                 a += u;
             }
         }
+        volatile Lane sink = (a + b)[0]; // so that the loads cannot be left out
+        static_cast<void>(sink);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         seconds.push_back(took.count());
     }
-    volatile Lane sink = (a + b)[0]; // so that the loads cannot be left out
-    static_cast<void>(sink);
     std::sort(seconds.begin(), seconds.end());
     return 0.5 * n * (n - 1.0) / seconds[1];
 }

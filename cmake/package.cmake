@@ -50,7 +50,8 @@ install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # cpack -G DEB in the build directory makes the package, for the processor
 # the build is for.  A native build asks dpkg-shlibdeps for the libraries the
 # program needs; it cannot read a cross build's program, which then names
-# the libraries of the same toolchain by hand.
+# the libraries that dpkg-shlibdeps gives for the native build of the same
+# code with the same toolchain.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   message(STATUS "Debian package: none, the build is not for Linux")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
@@ -71,11 +72,15 @@ standing in front.  Its texts are Hungarian.")
   set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   if(CMAKE_CROSSCOMPILING)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 10.2)")
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
   set(CPACK_STRIP_FILES ON)
+  # The files in the package carry the release date, not the time of the
+  # packaging, so that the same commit gives the same package.
+  file(WRITE ${CMAKE_BINARY_DIR}/package-date.cmake "set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package-date.cmake)
   # lintian -I still notes two things, both expected: the program calls no
   # function that _FORTIFY_SOURCE could check (hardening-no-fortify-functions),
   # and the C runtime's start files bring a .comment section

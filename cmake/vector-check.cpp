@@ -1,7 +1,8 @@
 // Built and run by CMake before the program, where the build can run what it
 // builds: compiles each vector path that the program carries for this
-// processor, runs those that the processor has, and prints their widths in
-// bits.  A compiler or processor that cannot do this gets the plain loop.
+// processor, runs those that the processor has, and prints which it ran, by
+// their widths in bits.  A compiler or processor that cannot do all this
+// gets the plain loop.
 #include <cstdio>
 
 typedef signed char Lanes16 __attribute__((vector_size(16)));
@@ -40,7 +41,7 @@ int main()
     const Lanes32 v32 = {1, -1};
     const Lanes64 v64 = {1, -1};
     ok = compares16(&v16) && __builtin_cpu_is("amd") >= 0;
-    std::printf("paths run: 128");
+    std::printf("x86-64 paths, ran 128");
     if (__builtin_cpu_supports("avx2")) {
         ok = ok && compares32(&v32);
         std::printf(" 256");
@@ -50,17 +51,17 @@ int main()
         std::printf(" 512");
     }
 #elif defined(__i386__)
-    std::printf("paths run:");
+    std::printf("32-bit x86 paths, ran");
     if (__builtin_cpu_supports("sse2")) {
         ok = compares16(&v16);
         std::printf(" 128");
     }
 #elif defined(__aarch64__)
     ok = compares16(&v16);
-    std::printf("paths run: 128");
+    std::printf("aarch64 paths, ran 128");
 #else
 #error "no vector paths for this processor"
 #endif
-    std::printf("\n");
+    std::printf(" bits\n");
     return ok ? 0 : 1;
 }
