@@ -590,7 +590,10 @@ struct FreeCopy {
 
 /* Memory for a narrow copy of bytes bytes, or null when none can be had.
  * The copy is only for speed, so a shortage must not end the run the way
- * the program's new-handler ends it; that handler is set aside meanwhile. */
+ * the program's new-handler ends it; that handler is set aside meanwhile.
+ * It starts on a cache line, so that each whole vector loaded from the
+ * start of the line touches one line (not measured against a copy that
+ * does not). */
 void *copy_memory(std::size_t bytes)
 {
     const std::new_handler handler = std::set_new_handler(nullptr);

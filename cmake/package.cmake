@@ -23,6 +23,13 @@ set(ENV{SOURCE_DATE_EPOCH} "${release_epoch}")
 string(TIMESTAMP DIAKSOR_DATE "%Y-%m-%d" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 
+# The changelog's newest entry is this version: the one place where the
+# version is typed a second time, so the build checks it.
+file(STRINGS cmake/changelog newest_entry LIMIT_COUNT 1)
+if(NOT newest_entry MATCHES "^diaksor \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/changelog begins with \"${newest_entry}\", not version ${PROJECT_VERSION}")
+endif()
+
 # The manual page carries the version and the date of the build.
 configure_file(diaksor.1 ${CMAKE_BINARY_DIR}/diaksor.1 @ONLY)
 

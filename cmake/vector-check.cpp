@@ -40,8 +40,8 @@ int main()
 #if defined(__x86_64__)
     const Lanes32 v32 = {1, -1};
     const Lanes64 v64 = {1, -1};
-    ok = compares16(&v16) && __builtin_cpu_is("amd") >= 0;
-    std::printf("x86-64 paths, ran 128");
+    ok = compares16(&v16);
+    std::printf("x86-64 paths on %s processor, ran 128", __builtin_cpu_is("amd") ? "an AMD" : "a non-AMD");
     if (__builtin_cpu_supports("avx2")) {
         ok = ok && compares32(&v32);
         std::printf(" 256");
