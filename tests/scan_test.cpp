@@ -131,7 +131,8 @@ TEST_P(ScanTest, AgreesWithAPlainCount)
             child::as_written(GetParam(), texts::result_line(static_cast<std::int64_t>(answer)));
         const bool agrees = result.status == 0 && out.size() >= expected.size() &&
                             out.compare(out.size() - expected.size(), expected.size(), expected) == 0;
-        EXPECT_TRUE(agrees) << line_up.name << ": expected " << expected << "got the end of "
+        EXPECT_TRUE(agrees) << line_up.name << ": expected " << expected << "got status " << result.status
+                            << ", standard error \"" << result.err << "\" and the end of "
                             << out.substr(out.size() > 80 ? out.size() - 80 : 0);
         if (!agrees && ++failures == 5)
             break;
