@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace child {
