@@ -179,6 +179,7 @@ bool write_all(int fd, const char *bytes, std::size_t n)
     }
     return true;
 }
+
 /* Reports a failure on standard error and ends the run with status 1.  Any
  * text still buffered for standard output is dropped on purpose: it either
  * failed to go out already or must not follow the message. */
@@ -457,8 +458,8 @@ template <class Lane, int bytes>
 
 /*
  * Counts the students before position i of heights who are strictly taller
- * than the one at i, a vector of `bytes` bytes at a time.  Two running counts keep the
- * compare units busy.  A lane counts at most one student per round, so a
+ * than the one at i, a vector of `bytes` bytes at a time.  Two running
+ * counts keep the compare units busy.  A lane counts at most one student per round, so a
  * block of 255 rounds cannot overflow even a byte lane; after each block the
  * lanes are widened into 32-bit sums, and no 32-bit sum can pass i.  The last
  * part of a vector is counted from a load that ends at i, with the lanes

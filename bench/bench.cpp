@@ -97,6 +97,12 @@ std::vector<Build> builds()
     return all;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // How many lanes of the type Lane this machine streams from memory a second,
 // read the way the scan reads them (for each position i of a line of n,
 // every lane before i) but with plain vector loads and adds in place of its
@@ -139,8 +145,7 @@ template <class Lane> double streaming_rate(int n)
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         seconds.push_back(took.count());
     }
-    std::sort(seconds.begin(), seconds.end());
-    return 0.5 * n * (n - 1.0) / seconds[1];
+    return 0.5 * n * (n - 1.0) / median(seconds);
 }
 
 double streaming_rate(int lane_bytes, int n)
@@ -206,12 +211,6 @@ Timing run(const std::string &program, const std::string &input, const std::stri
         std::exit(1);
     }
     return {wall.count(), peak};
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // "2.31e+10" style, or "-" where nothing is compared.
