@@ -10,13 +10,12 @@
  *
  * Standard input and output go through buffers of the program's own and
  * through the few system calls of the platform layer below, the only part
- * that differs between POSIX systems and Windows.  Output is flushed whenever
- * the program is about to wait for input, so a request is always on the
- * screen before the program waits for its answer, while a prepared stream of
- * a million words costs a few hundred writes.  An input that ends before the
- * dialogue does, an input that cannot be read, output that cannot be written
- * and a lack of memory each end the run with a one-line message on standard
- * error and exit status 1.
+ * that differs between POSIX systems and Windows.  Everything written is
+ * handed out before every read of the input, so a request is always on the
+ * screen before the program waits for its answer.  An input that ends before
+ * the dialogue does, an input that cannot be read, output that cannot be
+ * written and a lack of memory each end the run with a one-line message on
+ * standard error and exit status 1.
  */
 
 #include <algorithm>
@@ -28,12 +27,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <poll.h>
@@ -55,18 +54,37 @@ constexpr int input_fd = 0, output_fd = 1, error_fd = 2;
 #ifdef _WIN32
 
 /*
- * Windows: the C runtime's descriptors in their default text mode, as every
- * console program there has them.  A line end goes out as CR LF, CR LF comes
- * in as a line end, and Ctrl-Z (the byte 0x1A) ends the input.  There is no
- * way to ask whether a read would wait, so the output is flushed before
- * every read, and the offset of an input file is left where the runtime put
- * it, since text mode hides how many bytes it has taken.
+ * Windows: the C runtime's descriptors.  Standard input is read in binary
+ * mode, so that a CR at the end of what a pipe holds is a separator at once
+ * (text mode holds it back to see whether LF follows) and the offset of an
+ * input file is known to the byte; the byte 0x1A (Ctrl-Z) still ends the
+ * input, as it does in text mode.  Standard output and standard error stay
+ * in text mode, and write each line end as CR LF.
  */
+
+bool ctrl_z_read = false;    /* the input has ended at a 0x1A */
+std::size_t after_ctrl_z = 0; /* bytes of the last read from the 0x1A on */
+
+/* Readies the standard streams before the first read. */
+void start_streams()
+{
+    _setmode(input_fd, _O_BINARY);
+}
 
 /* Reads up to size bytes of standard input; 0 at its end, -1 on failure. */
 long read_input(char *buffer, std::size_t size)
 {
-    return _read(input_fd, buffer, static_cast<unsigned>(size));
+    if (ctrl_z_read)
+        return 0;
+    const int n = _read(input_fd, buffer, static_cast<unsigned>(size));
+    if (n <= 0)
+        return n;
+    const char *end = static_cast<const char *>(std::memchr(buffer, 0x1A, static_cast<std::size_t>(n)));
+    if (end == nullptr)
+        return n;
+    ctrl_z_read = true;
+    after_ctrl_z = static_cast<std::size_t>(buffer + n - end);
+    return end - buffer;
 }
 
 /* Writes up to n bytes to descriptor fd; the count written, -1 on failure. */
@@ -75,15 +93,21 @@ long write_some(int fd, const char *bytes, std::size_t n)
     return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(n, 1 << 30)));
 }
 
-/* Tells whether a read of standard input might wait. */
-bool input_may_wait()
+/* Moves the offset of a seekable standard input back over the bytes that
+ * were read but not taken, so that whatever reads the input next starts
+ * right after the last word the dialogue took.  A pipe or a console cannot
+ * seek, and has nothing to give back. */
+void give_back_input(std::size_t unread)
 {
-    return true;
+    const std::size_t back = unread + after_ctrl_z;
+    if (back > 0)
+        _lseeki64(input_fd, -static_cast<long long>(back), SEEK_CUR);
 }
 
-/* Gives back the unread bytes of the input buffer, where it can. */
-void give_back_input(std::size_t)
+/* Closes standard output; false when that fails. */
+bool close_output()
 {
+    return _close(output_fd) == 0;
 }
 
 #else
@@ -91,8 +115,14 @@ void give_back_input(std::size_t)
 /*
  * POSIX.  A descriptor that another program left non-blocking says EAGAIN
  * where a blocking one would wait; the program then waits in poll(2), so
- * such a descriptor gives the same dialogue.
+ * such a descriptor gives the same dialogue.  A call that a signal cut short
+ * is made again.
  */
+
+/* Readies the standard streams before the first read: nothing to do. */
+void start_streams()
+{
+}
 
 /* Waits until descriptor fd is ready for events; false when it cannot. */
 bool await(int fd, short events)
@@ -105,9 +135,10 @@ bool await(int fd, short events)
     return n > 0;
 }
 
-/* Tells whether a failed call only found nothing to do yet: a signal came
- * first, or the descriptor does not block and must be waited for. */
-bool try_again(int fd, short events)
+/* After a failed call on descriptor fd, tells whether to make it again: a
+ * signal came first, or the descriptor does not block and, waited for in
+ * poll, is now ready for events. */
+bool retry(int fd, short events)
 {
     if (errno == EINTR)
         return true;
@@ -120,7 +151,7 @@ long read_input(char *buffer, std::size_t size)
     ssize_t n;
     do
         n = read(input_fd, buffer, size);
-    while (n < 0 && try_again(input_fd, POLLIN));
+    while (n < 0 && retry(input_fd, POLLIN));
     return n;
 }
 
@@ -130,26 +161,25 @@ long write_some(int fd, const char *bytes, std::size_t n)
     ssize_t done;
     do
         done = write(fd, bytes, n);
-    while (done < 0 && try_again(fd, POLLOUT));
+    while (done < 0 && retry(fd, POLLOUT));
     return done;
 }
 
-/* Tells whether a read of standard input would wait: true unless input, its
- * end or an error is there now. */
-bool input_may_wait()
-{
-    pollfd in{input_fd, POLLIN, 0};
-    return poll(&in, 1, 0) != 1;
-}
-
-/* Moves the offset of a seekable standard input back over the unread bytes
- * of the input buffer, so that whatever reads the input next starts right
- * after the last word the dialogue took.  Elsewhere nothing can be given
- * back, and nothing needs saying. */
+/* Moves the offset of a seekable standard input back over the bytes that
+ * were read but not taken, so that whatever reads the input next starts
+ * right after the last word the dialogue took.  A pipe or a terminal cannot
+ * seek, and has nothing to give back. */
 void give_back_input(std::size_t unread)
 {
     if (unread > 0)
         lseek(input_fd, -static_cast<off_t>(unread), SEEK_CUR);
+}
+
+/* Closes standard output; false when that fails, as some file systems
+ * report a failed write only then. */
+bool close_output()
+{
+    return close(output_fd) == 0;
 }
 
 #endif
@@ -162,7 +192,7 @@ namespace {
 
 char out_buffer[128 * 1024];
 std::size_t out_used = 0;
-char last_written = '\n'; /* anything else: a request's line is still open */
+char last_appended = '\n'; /* anything else: a request's line is still open */
 
 /* Writes all n bytes to descriptor fd, as often as the system takes only a
  * part; false once a write fails.  A failed write is never tried again, and
@@ -180,16 +210,14 @@ bool write_all(int fd, const char *bytes, std::size_t n)
     return true;
 }
 
-/* Reports a failure on standard error and ends the run with status 1.  Any
- * text still buffered for standard output is dropped on purpose: it either
- * failed to go out already or must not follow the message. */
-[[noreturn]] void fail(const char *message)
+/* Reports a failure on standard error and ends the run with status 1.  It
+ * is called with the output buffer empty, or with its text known lost. */
+template <std::size_t size> [[noreturn]] void fail(const char (&message)[size])
 {
-    char line[64];
-    const std::size_t n = std::min(std::strlen(message), sizeof line - 1);
-    std::memcpy(line, message, n);
-    line[n] = '\n';
-    write_all(error_fd, line, n + 1);
+    char line[size];
+    std::memcpy(line, message, size - 1);
+    line[size - 1] = '\n';
+    write_all(error_fd, line, size);
     std::_Exit(EXIT_FAILURE);
 }
 
@@ -209,57 +237,66 @@ void flush_output()
         fail("Hiba a kimenet irasakor");
 }
 
-/* Appends n bytes to the buffered output: at least one, and far fewer than
- * the buffer holds.  A buffer without room for them is handed to standard
- * output first. */
-inline void write_bytes(const char *text, std::size_t n)
+/* Appends n bytes to the output buffer: at least one, and far fewer than it
+ * holds.  A buffer without room for them is handed out first. */
+inline void append_bytes(const char *text, std::size_t n)
 {
     if (n > sizeof out_buffer - out_used)
         flush_output();
     std::memcpy(out_buffer + out_used, text, n);
     out_used += n;
-    last_written = text[n - 1];
+    last_appended = text[n - 1];
 }
 
 /* Appends a text; its length is known where it is written. */
-template <std::size_t size> void write_text(const char (&text)[size])
+template <std::size_t size> void append_text(const char (&text)[size])
 {
-    write_bytes(text, size - 1);
+    append_bytes(text, size - 1);
 }
 
 /* Appends a number in plain decimal: no sign, padding or grouping. */
-void write_number(std::int32_t number)
+void append_number(std::int32_t number)
 {
     char digits[std::numeric_limits<std::int32_t>::digits10 + 2];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    write_bytes(digits, static_cast<std::size_t>(end - digits));
+    append_bytes(digits, static_cast<std::size_t>(end - digits));
 }
 
 /* Appends a text and ends its line. */
-template <std::size_t size> void write_line(const char (&text)[size])
+template <std::size_t size> void append_line(const char (&text)[size])
 {
-    write_text(text);
-    write_text("\n");
+    append_text(text);
+    append_text("\n");
 }
 
 /* Ends the run before the dialogue is complete: closes an open request line,
  * so the shell's prompt does not land behind it, and reports why.  Closing
- * the line is a courtesy: when it cannot be written, the message still names
- * the first cause, not the write. */
-[[noreturn]] void end_early(const char *message)
+ * the line is a courtesy that must not hide the cause: where the buffer has
+ * no room for the line end and cannot be handed out, or the last write
+ * fails, the message still names the first cause, not the write. */
+template <std::size_t size> [[noreturn]] void end_early(const char (&message)[size])
 {
-    if (last_written != '\n')
-        write_text("\n");
+    if (last_appended != '\n' && (out_used < sizeof out_buffer || try_flush()))
+        append_text("\n");
     try_flush();
     fail(message);
 }
 
 /* Called when an allocation the run cannot do without fails, in place of
- * throwing: the program cannot go on, and at the memory limit even the
- * exception might not be had. */
+ * throwing: the program's logic uses no exceptions, and the run cannot go
+ * on. */
 [[noreturn]] void out_of_memory()
 {
     end_early("Nincs eleg memoria");
+}
+
+/* Hands out the last of the output and closes standard output; a failure
+ * there, too, ends the run with the write's message. */
+void finish_output()
+{
+    flush_output();
+    if (!close_output())
+        fail("Hiba a kimenet irasakor");
 }
 
 } // namespace
@@ -274,14 +311,14 @@ const char *in_end = in_buffer;
 bool in_ended = false; /* once the input has ended it stays ended */
 
 /* Reads the next piece of standard input into the buffer; false at its end.
- * When the read may wait, everything written is flushed first.  The end is
- * remembered: a terminal reports it once per Ctrl-D, and after the first one
- * the dialogue must not wait for more. */
+ * Everything written is handed out first, so the request the read answers is
+ * on the screen.  The end is remembered: a terminal reports it once per
+ * Ctrl-D, and after the first one the dialogue must not wait for more. */
 bool refill()
 {
     if (in_ended)
         return false;
-    if (out_used > 0 && input_may_wait())
+    if (out_used > 0)
         flush_output();
     const long n = read_input(in_buffer, sizeof in_buffer);
     if (n < 0)
@@ -312,7 +349,7 @@ bool is_space(int c)
  * such digits is 0, and so is a number outside the signed 32-bit range, which
  * must not wrap round into a height nobody typed.  The word is consumed as it
  * streams in, so one of any length costs no memory. */
-std::int32_t read_word()
+std::int32_t read_value()
 {
     int c = next_byte();
     while (is_space(c))
@@ -350,10 +387,10 @@ std::int32_t read_natural()
     std::int32_t value;
     bool jo;
     do {
-        value = read_word();
+        value = read_value();
         jo = value > 0;
         if (!jo)
-            write_line("Nem termeszetes szam, add meg ujra jol");
+            append_line("Nem termeszetes szam, add meg ujra jol");
     } while (!jo);
     return value;
 }
@@ -372,15 +409,15 @@ void finish_dialogue()
  * each height in line order, and appends the accepted heights to x. */
 void Beolvas()
 {
-    write_text("Hany adat van ?");
+    append_text("Hany adat van ?");
     const std::int32_t n = read_natural();
 
     /* x grows one height at a time: a count is only a claim, and a count of
      * two billion followed by three heights must cost three heights. */
     for (std::int32_t i = 0; i < n; ++i) {
-        write_text("Kerem a(z)");
-        write_number(i + 1);
-        write_text(". magassagot");
+        append_text("Kerem a(z)");
+        append_number(i + 1);
+        append_text(". magassagot");
         x.push_back(read_natural());
     }
 }
@@ -388,29 +425,29 @@ void Beolvas()
 /* ======================= Line-up analysis ========================= */
 
 /*
- * The count of taller students runs on one of a few paths, all of one kind:
- * a function of the line and a position.  The plain path is the loop over
- * the 32-bit heights of x.  Where the build has vector paths (VECTOR_SCAN),
- * the scan runs on vectors of heights instead, in the narrowest lanes that
- * keep the order of the line: a byte per height when the tallest is at most
- * 255 above the shortest, two bytes within 65535, and otherwise the 32-bit
- * heights of x itself.  Narrower lanes put more heights in each compare.
- * The narrow copy is made once, before the search; where no memory can be
- * had for it, the scan takes the next wider lanes, and at last x itself:
- * the same answer, more slowly.
+ * The count of taller students runs on one of a few kernels, all of one
+ * kind: a function of the line and a position.  The plain kernel is the loop
+ * over the 32-bit heights of x.  Where the build has vector kernels
+ * (VECTOR_SCAN), the scan runs on vectors of heights instead, in the
+ * narrowest lanes that keep the order of the line: a byte per height when the
+ * tallest is at most 255 above the shortest, two bytes within 65535, and
+ * otherwise the 32-bit heights of x itself.  Narrower lanes put more heights
+ * in each compare.  The narrow copy is made once, before the search; where no
+ * memory can be had for it, the scan takes the next wider lanes, and at last
+ * x itself: the same answer, more slowly.
  */
 
 #if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
-#error "the vector scan has paths for x86 and aarch64 only"
+#error "the vector scan has kernels for x86 and aarch64 only"
 #endif
 
 namespace {
 
-/* A path of the scan: counts the students before position i of line who are
- * strictly taller than the one at i. */
-using Path = std::int32_t (*)(const void *line, std::int32_t i);
+/* A kernel of the scan: counts the students before position i of line who
+ * are strictly taller than the one at i. */
+using Kernel = std::int32_t (*)(const void *line, std::int32_t i);
 
-/* The plain path: the 32-bit heights, one at a time. */
+/* The plain kernel: the 32-bit heights, one at a time. */
 std::int32_t taller_plain(const void *line, std::int32_t i)
 {
     const auto *heights = static_cast<const std::int32_t *>(line);
@@ -458,11 +495,11 @@ template <class Lane, int bytes>
 
 /*
  * Counts the students before position i of heights who are strictly taller
- * than the one at i, a vector of `bytes` bytes at a time.  Two running
- * counts keep the compare units busy.  A lane counts at most one student per round, so a
- * block of 255 rounds cannot overflow even a byte lane; after each block the
- * lanes are widened into 32-bit sums, and no 32-bit sum can pass i.  The last
- * part of a vector is counted from a load that ends at i, with the lanes
+ * than the one at i, a vector of `bytes` bytes at a time.  Two running counts
+ * keep the compare units busy.  A lane counts at most one student per round,
+ * so a block of 255 rounds cannot overflow even a byte lane; after each block
+ * the lanes are widened into 32-bit sums, and no 32-bit sum can pass i.  The
+ * last part of a vector is counted from a load that ends at i, with the lanes
  * already counted masked off, so nothing past position i is read.
  */
 template <class Lane, int bytes>
@@ -543,26 +580,18 @@ std::int32_t taller_128(const void *line, std::int32_t i)
 
 /*
  * The widest vectors that the scan takes on this processor, in bits; 0 for
- * none.  On x86-64, 512-bit vectors go to AMD's processors: on an AMD EPYC
- * they ran 1.06 to 1.5 times as fast as 256 for every lane width (the
- * benchmark's max512 and max256 rows, in the README).  Other processors with
- * AVX2 get 256 bits: on one Intel Xeon the 256-bit scan of 32-bit heights
- * was the faster (36.8 against 32.4 comparisons per nanosecond), while the
- * narrow lanes have not been measured on Intel at all.  A build held to at
- * most VECTOR_BITS (for the tests and the benchmark) takes the widest the
- * processor has up to that.
+ * none.  On x86-64, 512-bit vectors go to AMD's processors that have
+ * AVX-512: on an AMD EPYC (Zen 5) the benchmark's in-process rows put them
+ * well ahead of 256 bits for every lane width.  Other processors with AVX2
+ * get 256 bits; 512 bits has not been measured against it on Intel.
  */
 int vector_bits()
 {
 #if defined(__x86_64__)
     const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    const bool avx2 = __builtin_cpu_supports("avx2");
-#ifdef VECTOR_BITS
-    constexpr int most = VECTOR_BITS;
-#else
-    const int most = __builtin_cpu_is("amd") ? 512 : 256;
-#endif
-    return most >= 512 && avx512 ? 512 : most >= 256 && avx2 ? 256 : 128;
+    if (avx512 && __builtin_cpu_is("amd"))
+        return 512;
+    return __builtin_cpu_supports("avx2") ? 256 : 128;
 #elif defined(__i386__)
     return __builtin_cpu_supports("sse2") ? 128 : 0;
 #else
@@ -570,8 +599,8 @@ int vector_bits()
 #endif
 }
 
-/* The vector path of the given width for lanes of the type Lane. */
-template <class Lane> Path vector_path([[maybe_unused]] int bits)
+/* The vector kernel of the given width for lanes of the type Lane. */
+template <class Lane> Kernel vector_kernel([[maybe_unused]] int bits)
 {
 #ifdef __x86_64__
     if (bits == 512)
@@ -582,55 +611,40 @@ template <class Lane> Path vector_path([[maybe_unused]] int bits)
     return taller_128<Lane>;
 }
 
-constexpr std::align_val_t cache_line{64};
+#endif
 
-/* Frees a narrow copy of the line. */
-struct FreeCopy {
-    void operator()(void *copy) const { ::operator delete(copy, cache_line); }
-};
+/* The scan of the whole line: the kernel it takes, the line that kernel
+ * reads (null for the heights of x, wherever they are now), and the narrow
+ * copy that line may be.  Maxszamol prepares them for its search and puts
+ * them back afterwards. */
+Kernel scan_kernel = taller_plain;
+const void *scan_line = nullptr;
+void *narrow_copy = nullptr;
 
-/* Memory for a narrow copy of bytes bytes, or null when none can be had.
- * The copy is only for speed, so a shortage must not end the run the way
- * the program's new-handler ends it; that handler is set aside meanwhile.
- * It starts on a cache line, so that each whole vector loaded from the
- * start of the line touches one line (not measured against a copy that
- * does not). */
-void *copy_memory(std::size_t bytes)
+#ifdef VECTOR_SCAN
+
+/* Copies the line into lanes of the type Lane and points the scan at the
+ * copy; false when no memory can be had for it.  The copy is only for
+ * speed, so it comes from malloc, whose failure ends nothing.  Each height
+ * is shifted down by the shortest, and then by half the range of the signed
+ * lane, so the order stays and every kernel can compare signed lanes. */
+template <class Lane> bool narrow(std::int32_t shortest, int bits)
 {
-    const std::new_handler handler = std::set_new_handler(nullptr);
-    void *memory = ::operator new(bytes, cache_line, std::nothrow);
-    std::set_new_handler(handler);
-    return memory;
+    Lane *lanes = static_cast<Lane *>(std::malloc(x.size() * sizeof(Lane)));
+    if (lanes == nullptr)
+        return false;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        lanes[k] = static_cast<Lane>(x[k] - shortest + std::numeric_limits<Lane>::min());
+    narrow_copy = lanes;
+    scan_line = lanes;
+    scan_kernel = vector_kernel<Lane>(bits);
+    return true;
 }
 
 #endif
 
-/* The scan of the whole line: the path it takes, the line that path reads,
- * and the narrow copy it may own.  Maxszamol makes one for its search, and
- * while it is there, Hany counts through it. */
-class Scan {
-public:
-    Scan();
-    ~Scan() { current = nullptr; }
-    Scan(const Scan &) = delete;
-    Scan &operator=(const Scan &) = delete;
-
-    /* Counts the students before position i who are taller than the one at i. */
-    std::int32_t taller(std::int32_t i) const { return path_(line_, i); }
-
-    static inline const Scan *current = nullptr;
-
-private:
-#ifdef VECTOR_SCAN
-    template <class Lane> bool narrow(std::int32_t shortest, int bits);
-    std::unique_ptr<void, FreeCopy> copy_;
-#endif
-    Path path_ = taller_plain;
-    const void *line_ = x.data();
-};
-
-/* Chooses the lanes and the path for the line that x holds now. */
-Scan::Scan()
+/* Chooses the lanes and the kernel for the line that x holds now. */
+void start_scan()
 {
 #ifdef VECTOR_SCAN
     const int bits = vector_bits();
@@ -642,51 +656,34 @@ Scan::Scan()
                               (spread <= std::numeric_limits<std::uint16_t>::max() &&
                                narrow<std::int16_t>(*shortest, bits));
         if (!narrowed)
-            path_ = vector_path<std::int32_t>(bits);
+            scan_kernel = vector_kernel<std::int32_t>(bits);
     }
 #endif
-    current = this;
 }
 
-#ifdef VECTOR_SCAN
-
-/* Copies the line into lanes of the type Lane and points the scan at the
- * copy; false when no memory can be had for it.  Each height is shifted down
- * by the shortest, and then by half the range of the signed lane, so the
- * order stays and every path can compare signed lanes. */
-template <class Lane> bool Scan::narrow(std::int32_t shortest, int bits)
+/* Puts the scan back to the plain kernel on x, and frees the narrow copy. */
+void end_scan()
 {
-    void *memory = copy_memory(x.size() * sizeof(Lane));
-    if (memory == nullptr)
-        return false;
-    copy_.reset(memory);
-    Lane *lanes = static_cast<Lane *>(memory);
-    for (std::size_t k = 0; k < x.size(); ++k)
-        lanes[k] = static_cast<Lane>(x[k] - shortest + std::numeric_limits<Lane>::min());
-    line_ = lanes;
-    path_ = vector_path<Lane>(bits);
-    return true;
+    std::free(narrow_copy);
+    narrow_copy = nullptr;
+    scan_line = nullptr;
+    scan_kernel = taller_plain;
 }
-
-#endif
 
 } // namespace
 
 /* Counts the students before position i who are strictly taller than the
- * student at position i: through the scan that Maxszamol has prepared, or
- * else one height at a time. */
+ * student at position i. */
 std::int32_t Hany(std::int32_t i)
 {
-    if (Scan::current != nullptr)
-        return Scan::current->taller(i);
-    return taller_plain(x.data(), i);
+    return scan_kernel(scan_line != nullptr ? scan_line : x.data(), i);
 }
 
 /* Gives the position of the first student with the greatest number of taller
  * students in front; the first student when nobody has any. */
 std::int32_t Maxszamol()
 {
-    const Scan scan; /* Hany counts through it until the search is over */
+    start_scan();
     const auto length = static_cast<std::int32_t>(x.size());
     std::int32_t max = 0;
     std::int32_t diak = 0;
@@ -697,6 +694,7 @@ std::int32_t Maxszamol()
             diak = i;
         }
     }
+    end_scan();
     return diak;
 }
 
@@ -705,14 +703,15 @@ std::int32_t Maxszamol()
 int main()
 {
     std::set_new_handler(out_of_memory);
+    start_streams();
 
     Beolvas();
     finish_dialogue();
     const std::int32_t diak = Maxszamol();
 
-    write_text("A(z)");
-    write_number(diak + 1);
-    write_line(". diakot elozzi meg a legtobb nala magasabb");
-    flush_output();
+    append_text("A(z)");
+    append_number(diak + 1);
+    append_line(". diakot elozzi meg a legtobb nala magasabb");
+    finish_output();
     return 0;
 }

@@ -1,18 +1,23 @@
-// Times every build of the program side by side in one run: the shipped one,
-// each build held to at most one vector width, the plain loop, and the
-// simplest program a user gets for free, at -O3 and at -O3 -march=native.
-// For each case a round of runs whose outputs must agree, as a warm-up, then
-// timed rounds of the builds in turn, each round starting with the next
-// build.  The inputs are generated here, the same every time, one case at a
-// time, so that the benchmark itself stays small to fork.  Beside the scan,
-// it measures how fast this machine streams the same lanes from memory.
-#include <algorithm>
+// The benchmark, in two parts.
+//
+// In process: every kernel of the count that this processor can run, on each
+// lane width, called directly on lines of 100,000 and 1,000,000 heights made
+// the way the program makes them, interleaved with a pass that only loads
+// and adds the same lanes in the same order.  Each row is the median of many
+// passes, with the spread of its passes, and the kernel's share of the
+// load-and-add rate is the median over the passes of their ratio.  The
+// program's own choice is timed twice, so that the two rows show the noise.
+//
+// Whole runs: the shipped program and the simplest program a user gets for
+// free (simple.cpp), at -O3 and at -O3 -march=native, in turn on the same
+// input, after a warm-up round that checks that their outputs agree.
+#define main diaksor_main
+#include "main.cpp"
+#undef main
+
 #include <chrono>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -23,26 +28,244 @@
 #include <unistd.h>
 #include <vector>
 
-#include "random.h"
-#include "variants.h"
+#include "tests/random.h"
+#include "tests/variants.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size() / 2;
+    return values.size() % 2 ? values[m] : 0.5 * (values[m - 1] + values[m]);
+}
+
+// The largest minus the smallest of values, as a share of their median.
+double spread(const std::vector<double> &values)
+{
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    return (*high - *low) / median(values);
+}
+
+/* ===================== In process: the kernels ===================== */
+
+#ifdef VECTOR_SCAN
+
+/* Loads every lane before position i and adds them up, two running sums as
+ * the kernels keep, the last whole vector alone: what the kernel does less
+ * its compares and its widening.  The sum of all lanes is given back, so no
+ * load can be left out. */
+template <class Lane, int bytes>
+[[gnu::always_inline]] inline std::int32_t load_and_add(const Lane *lanes, std::int32_t i)
+{
+    using Lanes = typename Vector<Lane, bytes>::type;
+    constexpr std::int32_t width = bytes / sizeof(Lane);
+    Lanes a{}, b{};
+    std::int32_t j = 0;
+    for (; i - j >= 2 * width; j += 2 * width) {
+        Lanes u, v;
+        std::memcpy(&u, lanes + j, sizeof u);
+        std::memcpy(&v, lanes + j + width, sizeof v);
+        a += u;
+        b += v;
+    }
+    if (i - j >= width) {
+        Lanes u;
+        std::memcpy(&u, lanes + j, sizeof u);
+        a += u;
+    }
+    a += b;
+    std::int32_t sum = 0;
+    for (int k = 0; k < width; ++k)
+        sum += a[k];
+    return sum;
+}
+
+#ifdef __x86_64__
+template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t add_512(const void *line, std::int32_t i)
+{
+    return load_and_add<Lane, 64>(static_cast<const Lane *>(line), i);
+}
+
+template <class Lane> [[gnu::target("avx2")]] std::int32_t add_256(const void *line, std::int32_t i)
+{
+    return load_and_add<Lane, 32>(static_cast<const Lane *>(line), i);
+}
+#endif
+
+template <class Lane>
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("sse2")]]
+#endif
+std::int32_t add_128(const void *line, std::int32_t i)
+{
+    return load_and_add<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
+/* The load-and-add pass of the given width for lanes of the type Lane. */
+template <class Lane> Kernel add_kernel([[maybe_unused]] int bits)
+{
+#ifdef __x86_64__
+    if (bits == 512)
+        return add_512<Lane>;
+    if (bits == 256)
+        return add_256<Lane>;
+#endif
+    return add_128<Lane>;
+}
+
+// The vector widths this processor has, widest first.
+std::vector<int> widths()
+{
+    std::vector<int> all;
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        all.push_back(512);
+    if (__builtin_cpu_supports("avx2"))
+        all.push_back(256);
+    all.push_back(128);
+#else
+    if (vector_bits() > 0)
+        all.push_back(128);
+#endif
+    return all;
+}
+
+#endif
+
+struct Row {
+    std::string name;
+    Kernel kernel;
+    Kernel add; // the load-and-add pass it is held against; null for none
+    std::vector<double> rates, shares;
+};
+
+constexpr int passes = 21;
+volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
+
+// One pass of kernel over the positions of line; the comparisons a second.
+double time_pass(Kernel kernel, const void *line, const std::vector<std::int32_t> &positions, double comparisons,
+                 std::int64_t &sink)
+{
+    const auto start = Clock::now();
+    for (const std::int32_t i : positions)
+        sink += kernel(line, i);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    return comparisons / took.count();
+}
+
+// Times the rows on one line, each pass of each row followed by its
+// load-and-add pass, the rows in turn, and prints them.
+void time_rows(const char *lanes, std::int32_t n, const void *line, std::vector<Row> rows)
+{
+    // Positions spread evenly over the line, as many as make some 4 * 10^8
+    // comparisons a pass, whose mean is that of the whole search.
+    const auto count = static_cast<std::int32_t>(8e8 / n);
+    std::vector<std::int32_t> positions;
+    double comparisons = 0;
+    for (std::int32_t k = 0; k < count; ++k) {
+        positions.push_back(static_cast<std::int32_t>((k + 0.5) * n / count));
+        comparisons += positions.back();
+    }
+    std::int64_t sink = 0;
+    for (int pass = 0; pass <= passes; ++pass)
+        for (Row &row : rows) {
+            const double rate = time_pass(row.kernel, line, positions, comparisons, sink);
+            const double add = row.add ? time_pass(row.add, line, positions, comparisons, sink) : 0;
+            if (pass == 0)
+                continue; // a warm-up
+            row.rates.push_back(rate);
+            if (row.add)
+                row.shares.push_back(rate / add);
+        }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        char share[16] = "-";
+        if (!rows[r].shares.empty())
+            std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
+        std::printf("%-7s %-8s %-11s %13.3e %7.1f%% %7s\n", r == 0 ? lanes : "", r == 0 ? std::to_string(n).c_str() : "",
+                    rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share);
+    }
+    std::fflush(stdout);
+    kept = sink;
+}
+
+// Heights from low to high, the same every time.
+void make_line(std::int32_t n, std::uint32_t low, std::uint32_t high)
+{
+    Random random(static_cast<std::uint64_t>(n) + low);
+    x.resize(static_cast<std::size_t>(n));
+    for (std::int32_t &h : x)
+        h = static_cast<std::int32_t>(low + random.below(high - low + 1));
+}
+
+#ifdef VECTOR_SCAN
+// The rows of one lane type: each width, and the program's choice again.
+template <class Lane> std::vector<Row> vector_rows()
+{
+    std::vector<Row> rows;
+    for (const int bits : widths())
+        rows.push_back({std::to_string(bits) + " bits", vector_kernel<Lane>(bits), add_kernel<Lane>(bits), {}, {}});
+    const int chosen = vector_bits();
+    rows.push_back({std::to_string(chosen) + " again", vector_kernel<Lane>(chosen), add_kernel<Lane>(chosen), {}, {}});
+    return rows;
+}
+
+// Narrows the line the way the program does, into lanes of the type Lane.
+template <class Lane> const void *narrowed()
+{
+    const auto shortest = *std::min_element(x.begin(), x.end());
+    if (!narrow<Lane>(shortest, vector_bits())) {
+        std::fprintf(stderr, "no memory for the narrow copy\n");
+        std::exit(1);
+    }
+    return scan_line;
+}
+#endif
+
+void time_kernels()
+{
+    std::printf("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
+                "along a line of n heights; spread: the fastest pass less the slowest, as a share of the median;\n"
+                "share: the kernel's rate against a pass that only loads and adds the same lanes at the same\n"
+                "width, the median over the passes.  \"again\": the program's own choice, timed a second time.\n"
+                "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647 (and the plain loop).\n\n",
+                passes);
+    std::printf("%-7s %-8s %-11s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
+    for (const std::int32_t n : {100000, 1000000}) {
+#ifdef VECTOR_SCAN
+        make_line(n, 100, 219);
+        time_rows("8-bit", n, narrowed<std::int8_t>(), vector_rows<std::int8_t>());
+        end_scan();
+        make_line(n, 1000, 60000);
+        time_rows("16-bit", n, narrowed<std::int16_t>(), vector_rows<std::int16_t>());
+        end_scan();
+        make_line(n, 1, 2147483647);
+        std::vector<Row> rows = vector_rows<std::int32_t>();
+        rows.push_back({"plain", taller_plain, nullptr, {}, {}});
+        time_rows("32-bit", n, x.data(), rows);
+#else
+        make_line(n, 1, 2147483647);
+        time_rows("32-bit", n, x.data(), {{"plain", taller_plain, nullptr, {}, {}}});
+#endif
+    }
+    std::printf("\n");
+}
+
+/* ==================== Whole runs: the programs ==================== */
 
 struct Case {
     std::string name;
     std::string input;
-    int n;              // students; 0 where nothing is compared
-    int lane_bytes;     // the width of the scan's lanes; 0 where nothing is compared
-    int runs;           // timed runs of each build, and at most 3 of the slow ones
-    bool long_runs;     // the slow builds are left out, and the first timed
-                        // round checks the outputs in place of a warm-up
+    int n;    // students; 0 where nothing is compared
+    int runs; // timed runs of each build
     double comparisons() const { return 0.5 * n * (n - 1.0); }
 };
 
 struct Build {
     std::string path;
-    std::string name; // the file name less "diaksor-"; "shipped" for diaksor
-    bool slow;        // the plain loop: plain, simple-O3, simple-native
+    std::string name; // the file name; "shipped" for diaksor
 };
 
 // The build that the "x native" column compares with.
@@ -53,12 +276,6 @@ struct Timing {
     long peak_kib;
 };
 
-// The width of the lanes that the scan takes for heights from low to high.
-int lane_bytes(std::uint32_t low, std::uint32_t high)
-{
-    return high - low <= 255 ? 1 : high - low <= 65535 ? 2 : 4;
-}
-
 // n heights drawn evenly from low to high.
 Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs = 5)
 {
@@ -66,8 +283,7 @@ Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t hi
     std::string input = std::to_string(n) + "\n";
     for (int k = 0; k < n; ++k)
         input += std::to_string(low + random.below(high - low + 1)) + "\n";
-    const bool long_runs = n >= 1000000;
-    return {name + " n=" + std::to_string(n), input, n, lane_bytes(low, high), long_runs ? 3 : runs, long_runs};
+    return {name + " n=" + std::to_string(n), input, n, runs};
 }
 
 Case decreasing(int n)
@@ -75,7 +291,7 @@ Case decreasing(int n)
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, n, lane_bytes(1, static_cast<std::uint32_t>(n)), 5, false};
+    return {"decreasing n=" + std::to_string(n), input, n, 5};
 }
 
 Case rejected_words(int words)
@@ -83,7 +299,7 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 0, 5, false};
+    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5};
 }
 
 std::vector<Build> builds()
@@ -91,68 +307,9 @@ std::vector<Build> builds()
     std::vector<Build> all;
     for (const std::string &path : split_list(DIAKSOR_BUILDS)) {
         const std::string file = path.substr(path.rfind('/') + 1);
-        const std::string name = file == "diaksor" ? "shipped" : file.rfind("diaksor-", 0) == 0 ? file.substr(8) : file;
-        all.push_back({path, name, name == "plain" || name.rfind("simple", 0) == 0});
+        all.push_back({path, file == "diaksor" ? "shipped" : file});
     }
     return all;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// How many lanes of the type Lane this machine streams from memory a second,
-// read the way the scan reads them (for each position i of a line of n,
-// every lane before i) but with plain vector loads and adds in place of its
-// compares: the most that any scan of those lanes could reach.  The median
-// of three passes.
-template <class Lane> double streaming_rate(int n)
-{
-    typedef Lane Lanes __attribute__((vector_size(64)));
-    constexpr int width = 64 / sizeof(Lane);
-    std::vector<Lane> line(static_cast<std::size_t>(n) + width);
-    for (std::size_t k = 0; k < line.size(); ++k)
-        line[k] = static_cast<Lane>(k % 100);
-    const Lane *lanes = line.data();
-    std::vector<double> seconds;
-    for (int pass = 0; pass < 3; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
-        Lanes a{}, b{};
-        for (int i = 1; i < n; ++i) {
-            // The line is hidden from the compiler at each position, so that
-            // it cannot turn the sums of sums into one pass over the line,
-            // which no scan could do.
-            const Lane *p = lanes;
-            asm("" : "+r"(p));
-            int j = 0;
-            for (; j + 2 * width <= i; j += 2 * width) {
-                Lanes u, v;
-                std::memcpy(&u, p + j, sizeof u);
-                std::memcpy(&v, p + j + width, sizeof v);
-                a += u;
-                b += v;
-            }
-            if (j + width <= i) {
-                Lanes u;
-                std::memcpy(&u, p + j, sizeof u);
-                a += u;
-            }
-        }
-        volatile Lane sink = (a + b)[0]; // so that the loads cannot be left out
-        static_cast<void>(sink);
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        seconds.push_back(took.count());
-    }
-    return 0.5 * n * (n - 1.0) / median(seconds);
-}
-
-double streaming_rate(int lane_bytes, int n)
-{
-    return lane_bytes == 1 ? streaming_rate<std::int8_t>(n)
-           : lane_bytes == 2 ? streaming_rate<std::int16_t>(n)
-                             : streaming_rate<std::int32_t>(n);
 }
 
 void write_file(const std::string &path, const std::string &text)
@@ -181,7 +338,7 @@ long peak_kib(pid_t pid)
 // traced only to be stopped at its exit, where its peak memory is read.
 Timing run(const std::string &program, const std::string &input, const std::string &output)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open(input.c_str(), O_RDONLY);
@@ -205,7 +362,7 @@ Timing run(const std::string &program, const std::string &input, const std::stri
         }
         ptrace(PTRACE_CONT, pid, nullptr, signal);
     }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> wall = Clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed on %s\n", program.c_str(), input.c_str());
         std::exit(1);
@@ -223,48 +380,38 @@ std::string rate(double comparisons, double seconds)
     return text;
 }
 
-// The median over the rounds in which both ran of the ratio of build a's
-// time to build b's, so that the machine's drift between rounds cancels out;
-// 0 where they never ran in the same round.
+// The median over the rounds of the ratio of build a's time to build b's,
+// so that the machine's drift between rounds cancels out.
 double ratio_within_rounds(const std::vector<double> &a, const std::vector<double> &b)
 {
     std::vector<double> ratios;
     for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
         ratios.push_back(a[k] / b[k]);
-    return ratios.empty() ? 0 : median(ratios);
+    return median(ratios);
 }
 
-} // namespace
-
-int main()
+void time_programs()
 {
     char folder[] = "/tmp/diaksor-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         std::perror("mkdtemp");
-        return 1;
+        std::exit(1);
     }
     const std::string dir = folder;
     const std::string input = dir + "/input", output = dir + "/output";
     const std::vector<Build> all = builds();
 
-    std::printf("Whole runs of each build on the same input, in turn, after a warm-up round that checks\n"
-                "that their outputs agree.  median s: median wall seconds of 15 runs at n=10000, 3 at\n"
-                "n=1000000 (no warm-up there: the first round checks), 5 elsewhere, and at most 3 of the\n"
-                "slow builds (plain, simple-O3, simple-native), which are left out at n=1000000.\n"
-                "comparisons/s: n(n-1)/2 / median.  peak MiB: the largest resident memory of a run.\n"
-                "x native: simple-native's time / this build's in the same round, median over the rounds.\n"
-                "vs best: the fastest build held to one width against the shipped one, the same way\n"
-                "(1.00: as fast).  streamed: lanes of the case's width that this machine loads and adds\n"
-                "a second in the scan's order, in this process; share: the shipped build's\n"
-                "comparisons/s / that.  Heights: cm 100-219 (one-byte lanes), 16-bit 1000-60000,\n"
-                "full 1-2147483647.\n\n");
-    std::printf("%-26s %-13s %10s %13s %9s %9s %8s\n", "case", "build", "median s", "comparisons/s", "peak MiB",
-                "x native", "vs best");
+    std::printf("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
+                "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
+                "of 15 runs at n=10000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the largest\n"
+                "resident memory of a run.  x native: simple-native's time / this program's in the same round,\n"
+                "median over the rounds.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
+    std::printf("%-26s %-13s %10s %13s %9s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
+                "x native");
     std::fflush(stdout);
     const std::function<Case()> cases[] = {
         [] { return heights("cm", 10000, 100, 219, 15); },
         [] { return heights("cm", 100000, 100, 219); },
-        [] { return heights("cm", 1000000, 100, 219); },
         [] { return heights("16-bit", 100000, 1000, 60000); },
         [] { return heights("full", 100000, 1, 2147483647); },
         [] { return decreasing(100000); },
@@ -273,67 +420,51 @@ int main()
     for (const auto &make : cases) {
         const Case c = make();
         write_file(input, c.input);
-        std::vector<const Build *> timed;
-        for (const Build &b : all)
-            if (!c.long_runs || !b.slow)
-                timed.push_back(&b);
-        std::vector<std::vector<double>> seconds(timed.size());
-        std::vector<long> peak(timed.size(), 0);
-        // Each round starts with the next build, so that no build always
-        // runs in the same place of a round.
-        std::vector<std::string> outputs(timed.size());
-        const int first = c.long_runs ? 1 : 0;
-        for (int round = first; round <= c.runs; ++round) {
-            const bool check = round == first;
-            for (std::size_t k = 0; k < timed.size(); ++k) {
-                const std::size_t b = (k + static_cast<std::size_t>(round)) % timed.size();
-                if (timed[b]->slow && round > 3)
-                    continue;
-                const Timing t = run(timed[b]->path, input, check ? output : "/dev/null");
-                if (check)
+        std::vector<std::vector<double>> seconds(all.size());
+        std::vector<long> peak(all.size(), 0);
+        std::vector<std::string> outputs(all.size());
+        for (int round = 0; round <= c.runs; ++round) {
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                const std::size_t b = (k + static_cast<std::size_t>(round)) % all.size();
+                const Timing t = run(all[b].path, input, round == 0 ? output : "/dev/null");
+                if (round == 0) {
                     outputs[b] = read_file(output);
-                if (round > 0) {
-                    seconds[b].push_back(t.seconds);
-                    peak[b] = std::max(peak[b], t.peak_kib);
+                    continue;
                 }
+                seconds[b].push_back(t.seconds);
+                peak[b] = std::max(peak[b], t.peak_kib);
             }
-            for (std::size_t b = 1; check && b < timed.size(); ++b)
+            for (std::size_t b = 1; round == 0 && b < all.size(); ++b)
                 if (outputs[b] != outputs[0]) {
-                    std::fprintf(stderr, "%s disagrees on %s\n", timed[b]->name.c_str(), c.name.c_str());
-                    return 1;
+                    std::fprintf(stderr, "%s disagrees on %s\n", all[b].name.c_str(), c.name.c_str());
+                    std::exit(1);
                 }
         }
-
-        std::vector<double> medians;
-        std::size_t native = 0, best_single = 0; // none yet: the shipped build is at 0
-        for (std::size_t b = 0; b < timed.size(); ++b) {
-            medians.push_back(median(seconds[b]));
-            if (timed[b]->name == reference_build)
+        std::size_t native = all.size();
+        for (std::size_t b = 0; b < all.size(); ++b)
+            if (all[b].name == reference_build)
                 native = b;
-            else if (b > 0 && !timed[b]->slow && (best_single == 0 || medians[b] < medians[best_single]))
-                best_single = b;
-        }
-        for (std::size_t b = 0; b < timed.size(); ++b) {
-            char versus_native[16] = "-", versus_best[16] = "";
-            if (native > 0)
+        for (std::size_t b = 0; b < all.size(); ++b) {
+            char versus_native[16] = "-";
+            if (native < all.size())
                 std::snprintf(versus_native, sizeof versus_native, "%.2fx",
                               ratio_within_rounds(seconds[native], seconds[b]));
-            if (b == 0 && best_single > 0)
-                std::snprintf(versus_best, sizeof versus_best, "%.2f",
-                              ratio_within_rounds(seconds[best_single], seconds[0]));
-            std::printf("%-26s %-13s %10.4f %13s %9.1f %9s %8s\n", b == 0 ? c.name.c_str() : "",
-                        timed[b]->name.c_str(), medians[b], rate(c.comparisons(), medians[b]).c_str(),
-                        peak[b] / 1024.0, versus_native, versus_best);
-        }
-        if (c.lane_bytes > 0) {
-            const double streamed = streaming_rate(c.lane_bytes, c.n);
-            std::printf("%-26s %-13s %10s %13.2e %9s %8.0f%%\n", "", "streamed", "", streamed, "share",
-                        100 * c.comparisons() / medians[0] / streamed);
+            std::printf("%-26s %-13s %10.4f %13s %9.1f %9s\n", b == 0 ? c.name.c_str() : "", all[b].name.c_str(),
+                        median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(), peak[b] / 1024.0,
+                        versus_native);
         }
         std::fflush(stdout);
     }
     unlink(input.c_str());
     unlink(output.c_str());
     rmdir(folder);
+}
+
+} // namespace
+
+int main()
+{
+    time_kernels();
+    time_programs();
     return 0;
 }

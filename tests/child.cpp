@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace child {
 
@@ -31,13 +32,41 @@ bool for_windows(const std::string &program)
     return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
 }
 
-std::string as_written(const std::string &program, std::string text)
+std::string crlf(std::string text)
 {
-    if (!for_windows(program))
-        return text;
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
         text.replace(at, 1, "\r\n");
     return text;
+}
+
+std::string as_written(const std::string &program, std::string text)
+{
+    return for_windows(program) ? crlf(std::move(text)) : text;
+}
+
+Result expected(const std::string &program, const std::string &out, const std::string &err, int status)
+{
+    return {as_written(program, out), as_written(program, err), status};
+}
+
+namespace {
+
+// A stream's bytes as a failure message shows them: whole when short, else
+// the length and both ends.
+std::string shortened(const std::string &bytes)
+{
+    if (bytes.size() <= 200)
+        return "\"" + bytes + "\"";
+    return std::to_string(bytes.size()) + " bytes, \"" + bytes.substr(0, 80) + "\" ... \"" +
+           bytes.substr(bytes.size() - 80) + "\"";
+}
+
+} // namespace
+
+void PrintTo(const Result &result, std::ostream *os)
+{
+    *os << "{out " << shortened(result.out) << ", err " << shortened(result.err) << ", status " << result.status
+        << (result.timed_out ? ", timed out}" : "}");
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -23,6 +24,16 @@ struct Result {
     int status = -1;        // exit status; 128 + N when killed by signal N
     bool timed_out = false; // killed because it did not finish in time
 };
+
+// The same bytes on both streams and the same status, so that a run is
+// checked with one EXPECT_EQ against the Result it should give.
+inline bool operator==(const Result &a, const Result &b)
+{
+    return a.out == b.out && a.err == b.err && a.status == b.status && a.timed_out == b.timed_out;
+}
+
+// Shows a run in a failure message, long output by its length and its ends.
+void PrintTo(const Result &result, std::ostream *os);
 
 // Where one of the program's standard streams goes.
 struct Stream {
@@ -65,8 +76,12 @@ const std::vector<std::string> &launcher();
 // Tells whether program is built for Windows, whose text mode writes each
 // line end as CR LF.
 bool for_windows(const std::string &program);
+// Text with each line end as CR LF, as a terminal or Windows shows it.
+std::string crlf(std::string text);
 // Text as program writes it: with CR LF line ends where it is for Windows.
 std::string as_written(const std::string &program, std::string text);
+// What program should give back: out and err as it writes them, and status.
+Result expected(const std::string &program, const std::string &out, const std::string &err, int status);
 
 // Gives the next piece of input; an empty piece ends the input.
 using Feed = std::function<std::string()>;

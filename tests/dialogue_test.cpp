@@ -70,10 +70,7 @@ class DialogueTest : public testing::TestWithParam<std::tuple<std::string, Dialo
 TEST_P(DialogueTest, AnswersByteForByte)
 {
     const auto &[program, dialogue] = GetParam();
-    const child::Result result = child::run(program, dialogue.input);
-    EXPECT_EQ(result.out, child::as_written(program, dialogue.out));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(child::run(program, dialogue.input), child::expected(program, dialogue.out, "", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest,
@@ -86,10 +83,7 @@ TEST(Arguments, ChangeNothing)
 {
     child::Options options;
     options.args = {"--help", "-n", "5", "input.txt"};
-    const child::Result result = child::run(DIAKSOR, "3 170 180 175\n", options);
-    EXPECT_EQ(result.out, child::as_written(DIAKSOR, Q + H(1, 3) + R(3)));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(child::run(DIAKSOR, "3 170 180 175\n", options), child::expected(DIAKSOR, Q + H(1, 3) + R(3), "", 0));
 }
 
 } // namespace

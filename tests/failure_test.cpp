@@ -3,10 +3,8 @@
 // far larger than the memory the program may use.
 #include "child.h"
 #include "needs.h"
-#include "reference.h"
 #include "temporary_file.h"
 #include "texts.h"
-#include "variants.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,16 +39,14 @@ class EarlyEndTest : public testing::TestWithParam<EarlyEnd> {};
 
 TEST_P(EarlyEndTest, ClosesTheLineAndReportsIt)
 {
-    const child::Result result = child::run(DIAKSOR, GetParam().input);
-    EXPECT_EQ(result.out, child::as_written(DIAKSOR, GetParam().out));
-    EXPECT_EQ(result.err, child::as_written(DIAKSOR, input_ended));
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(child::run(DIAKSOR, GetParam().input), child::expected(DIAKSOR, GetParam().out, input_ended, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
                          [](const testing::TestParamInfo<EarlyEnd> &info) { return info.param.name; });
 
-// Standard input that cannot be read at all: a directory, or no descriptor.
+// Standard input that cannot be read at all: no descriptor, on every
+// platform, or a directory, which Windows cannot be handed.
 struct ReadFailure {
     const char *name;
     child::Stream in;
@@ -58,21 +54,30 @@ struct ReadFailure {
 
 void PrintTo(const ReadFailure &c, std::ostream *os) { *os << c.name; }
 
-class ReadFailureTest : public Needs<Need::posix, testing::TestWithParam<ReadFailure>> {};
+class ReadFailureTest : public testing::TestWithParam<ReadFailure> {};
+class PosixReadFailureTest : public Needs<Need::posix, ReadFailureTest> {};
+
+void expect_read_failure(const child::Stream &in)
+{
+    child::Options options;
+    options.in = in;
+    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, count_request + "\n", input_failed, 1));
+}
 
 TEST_P(ReadFailureTest, ClosesTheLineAndReportsIt)
 {
-    child::Options options;
-    options.in = GetParam().in;
-    const child::Result result = child::run(DIAKSOR, "", options);
-    EXPECT_EQ(result.out, count_request + "\n");
-    EXPECT_EQ(result.err, input_failed);
-    EXPECT_EQ(result.status, 1);
+    expect_read_failure(GetParam().in);
 }
 
-INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
-                         testing::Values(ReadFailure{"InputIsADirectory", child::file("/")},
-                                         ReadFailure{"InputIsClosed", child::closed()}),
+TEST_P(PosixReadFailureTest, ClosesTheLineAndReportsIt)
+{
+    expect_read_failure(GetParam().in);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest, testing::Values(ReadFailure{"InputIsClosed", child::closed()}),
+                         [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ReadFailures, PosixReadFailureTest,
+                         testing::Values(ReadFailure{"InputIsADirectory", child::file("/")}),
                          [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
 
 // Standard output that cannot be written: the failure is said once, and
@@ -109,9 +114,7 @@ TEST_P(OutputFailureTest, IsReportedOnce)
     child::Options options;
     options.out = GetParam().out;
     options.ignore_sigpipe = GetParam().ignore_sigpipe;
-    const child::Result result = child::run(DIAKSOR, GetParam().input, options);
-    EXPECT_EQ(result.err, GetParam().err);
-    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(child::run(DIAKSOR, GetParam().input, options), child::expected(DIAKSOR, "", GetParam().err, GetParam().status));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,20 +130,31 @@ INSTANTIATE_TEST_SUITE_P(
                       killed_by_sigpipe}),
     [](const testing::TestParamInfo<OutputFailure> &info) { return info.param.name; });
 
-// An input file that ends early, with output that cannot be written either:
-// the program, which never waits for a file, writes nothing before it knows
-// the input has ended, and names that first cause.
+// Two failures in one run: the message names the first.  A request is
+// handed out before the read that finds the input's end, so output that
+// cannot be written at all fails first; output that fails only at the line
+// end that closes the open request comes after the end of the input.
 class Causes : public Needs<Need::posix> {};
 
-TEST_F(Causes, InputEndsWhileTheOutputIsFull)
+TEST_F(Causes, OutputFailsBeforeTheInputEnds)
 {
     const TemporaryFile input("2 170");
     child::Options options;
     options.in = child::file(input.path());
     options.out = child::file("/dev/full");
-    const child::Result result = child::run(DIAKSOR, "", options);
-    EXPECT_EQ(result.err, input_ended);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, "", output_failed, 1));
+}
+
+TEST_F(Causes, InputEndsBeforeTheOutputFails)
+{
+    const std::string requests = count_request + height_requests(1, 2);
+    const TemporaryFile input("2 170"), output;
+    child::Options options;
+    options.in = child::file(input.path());
+    options.out = child::file(output.path());
+    options.file_size_limit = requests.size();
+    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, "", input_ended, 1));
+    EXPECT_EQ(output.contents(), requests);
 }
 
 // Output into a file that may grow only so far: the result line's write
@@ -157,10 +171,8 @@ TEST_P(FileSizeLimitTest, KeepsWhatFittedAndFails)
     child::Options options;
     options.out = child::file(output.path());
     options.file_size_limit = requests.size() + GetParam();
-    const child::Result result = child::run(DIAKSOR, short_dialogue, options);
+    EXPECT_EQ(child::run(DIAKSOR, short_dialogue, options), child::expected(DIAKSOR, "", output_failed, 1));
     EXPECT_EQ(output.contents(), whole.substr(0, options.file_size_limit));
-    EXPECT_EQ(result.err, output_failed);
-    EXPECT_EQ(result.status, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultLine, FileSizeLimitTest, testing::Values(0, 5),
@@ -207,10 +219,8 @@ TEST_F(Memory, HugeCountCostsOnlyTheHeightsGiven)
 {
     child::Options options;
     options.memory_limit = memory_limit;
-    const child::Result result = child::run(DIAKSOR, "2147483647 170 180 175\n", options);
-    EXPECT_EQ(result.out, count_request + height_requests(1, 4) + "\n");
-    EXPECT_EQ(result.err, input_ended);
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(child::run(DIAKSOR, "2147483647 170 180 175\n", options),
+              child::expected(DIAKSOR, count_request + height_requests(1, 4) + "\n", input_ended, 1));
 }
 
 TEST_F(Memory, RunningOutIsReported)
@@ -232,33 +242,7 @@ TEST_F(Memory, RunningOutIsReported)
             return piece <= 65 ? heights : "";
         },
         options);
-    EXPECT_EQ(result.err, out_of_memory);
-    EXPECT_EQ(result.status, 1);
-}
-
-// The copy of the line in narrow lanes is only for speed: without memory for
-// it, one-byte and two-byte line-ups are counted in the heights as they are,
-// on every build, with the same answer and no message.
-TEST_F(Memory, NoneForTheNarrowCopy)
-{
-    child::Options options;
-    options.environment = {std::string("LD_PRELOAD=") + REFUSE_ALIGNED_NEW};
-    for (const std::int32_t scale : {1, 100}) { // spreads of 5 and 500
-        std::vector<std::int32_t> heights;
-        std::string input = "300";
-        for (std::int32_t k = 0; k < 300; ++k) {
-            heights.push_back(scale * (1 + (k * 7) % 6));
-            input += " " + std::to_string(heights.back());
-        }
-        const std::string expected = count_request + height_requests(1, 300) +
-                                     result_line(static_cast<std::int64_t>(reference_answer(heights)));
-        for (const std::string &program : variants()) {
-            const child::Result result = child::run(program, input + "\n", options);
-            EXPECT_TRUE(result.out == expected) << program << " spread " << 5 * scale;
-            EXPECT_EQ(result.err, "") << program;
-            EXPECT_EQ(result.status, 0) << program;
-        }
-    }
+    EXPECT_EQ(result, child::expected(DIAKSOR, "", out_of_memory, 1));
 }
 
 // Words of 150 MiB each, read under a 64 MiB limit: a number behind a long
@@ -284,9 +268,7 @@ TEST_F(Memory, HugeWordsNeedNoMemory)
             return piece == 302 ? " 8\n" : "";
         },
         options);
-    EXPECT_EQ(result.out, count_request + height_requests(1, 2) + result_line(1));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result, child::expected(DIAKSOR, count_request + height_requests(1, 2) + result_line(1), "", 0));
 }
 
 } // namespace

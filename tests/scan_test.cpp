@@ -1,5 +1,5 @@
-// Long line-ups, answered by every build of the program and by the plainest
-// count here: lengths that leave every possible tail after the vector loops,
+// Long line-ups, answered by the shipped and the plain build of the program
+// and by the plainest count here: lengths that leave every possible tail after the vector loops,
 // many ties, the extreme heights 1 and 2147483647, every spread at which the
 // scan changes the width of its lanes, and counts that would overflow a
 // narrow lane that was not widened in time.
@@ -10,6 +10,7 @@
 #include "variants.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <vector>
@@ -141,5 +142,18 @@ TEST_P(ScanTest, AgreesWithAPlainCount)
 
 INSTANTIATE_TEST_SUITE_P(Builds, ScanTest, testing::ValuesIn(variants()),
                          [](const testing::TestParamInfo<std::string> &info) { return variant_name(info.param); });
+
+// The kernels themselves, each one this processor can run called directly
+// at every position that matters, by the kernel check built for the same
+// target as the program (see scan_check.cpp).  It says what it checked and
+// what it skipped, and why.
+TEST(ScanKernels, AgreeWithAnotherCountAtEveryPosition)
+{
+    child::Options options;
+    options.timeout = std::chrono::seconds(240);
+    const child::Result result = child::run(SCAN_CHECK, "", options);
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    std::printf("%s", result.out.c_str());
+}
 
 } // namespace

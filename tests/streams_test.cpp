@@ -1,7 +1,8 @@
 // Standard streams of the less common kinds: descriptors that another
 // program left non-blocking, writes that the system takes a few bytes at a
-// time, an input file whose rest must stay for whoever reads it next, and a
-// search long enough to show whether the last requests went out before it.
+// time, calls that signals cut short, an input file whose rest must stay for
+// whoever reads it next, and a search long enough to show whether the last
+// requests went out before it.
 #include "child.h"
 #include "needs.h"
 #include "temporary_file.h"
@@ -42,15 +43,41 @@ TEST_F(ShortWrites, LoseAndRepeatNothing)
 {
     child::Options options;
     options.environment = {std::string("LD_PRELOAD=") + SHORT_WRITES};
-    const child::Result whole = child::run(DIAKSOR, long_input, options);
-    EXPECT_TRUE(whole.out == long_output()) << whole.out.size() << " bytes, not " << long_output().size();
-    EXPECT_EQ(whole.err, "");
-    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(child::run(DIAKSOR, long_input, options), child::expected(DIAKSOR, long_output(), "", 0));
+    EXPECT_EQ(child::run(DIAKSOR, "2 170", options),
+              child::expected(DIAKSOR, count_request + height_requests(1, 2) + "\n", input_ended, 1));
+}
 
-    const child::Result early = child::run(DIAKSOR, "2 170", options);
-    EXPECT_EQ(early.out, count_request + height_requests(1, 2) + "\n");
-    EXPECT_EQ(early.err, input_ended);
-    EXPECT_EQ(early.status, 1);
+// A signal every millisecond, handled without SA_RESTART, cuts short the
+// program's reads, writes and waits: while its input arrives in pieces with
+// pauses, while nobody reads its output for a while, and with a
+// non-blocking output, where it waits in poll.  The dialogue stays whole.
+class Interrupted : public Needs<Need::own_process> {};
+
+TEST_F(Interrupted, ReadsWritesAndWaitsGoOn)
+{
+    child::Options options;
+    options.environment = {std::string("LD_PRELOAD=") + INTERRUPT};
+    std::size_t sent = 0;
+    const child::Result fed = child::run_fed(
+        DIAKSOR,
+        [&] {
+            std::this_thread::sleep_for(3ms);
+            const std::string piece = long_input.substr(sent, 4000);
+            sent += piece.size();
+            return piece;
+        },
+        options);
+    EXPECT_EQ(fed, child::expected(DIAKSOR, long_output(), "", 0));
+
+    for (const bool nonblocking : {false, true}) {
+        if (nonblocking)
+            options.out = child::nonblocking_pipe();
+        child::Process program(DIAKSOR, options);
+        ASSERT_TRUE(program.send(long_input));
+        std::this_thread::sleep_for(200ms); // the pipe fills, and nobody reads
+        EXPECT_EQ(program.finish(), child::expected(DIAKSOR, long_output(), "", 0)) << "non-blocking: " << nonblocking;
+    }
 }
 
 // A non-blocking standard output whose reader starts late: the program
@@ -62,10 +89,7 @@ TEST_F(Streams, NonBlockingOutputWaitsForTheReader)
     child::Process program(DIAKSOR, options);
     ASSERT_TRUE(program.send(long_input));
     std::this_thread::sleep_for(300ms); // the pipe fills, and nobody reads
-    const child::Result result = program.finish();
-    EXPECT_TRUE(result.out == long_output()) << result.out.size() << " bytes, not " << long_output().size();
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(program.finish(), child::expected(DIAKSOR, long_output(), "", 0));
 }
 
 // What a seekable standard input holds after the last height stays there:
@@ -92,11 +116,8 @@ TEST_P(RestTest, StaysForTheNextReader)
     for (const std::string &word : child::launcher())
         options.args.push_back(word);
     options.args.push_back(DIAKSOR);
-    const child::Result result = child::run("/bin/sh", "", options);
-    const std::string &out = result.out;
-    EXPECT_TRUE(out == GetParam().out + GetParam().rest)
-        << "the last bytes: " << out.substr(out.size() < 100 ? 0 : out.size() - 100);
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(child::run("/bin/sh", "", options),
+              (child::Result{child::as_written(DIAKSOR, GetParam().out) + GetParam().rest, "", 0}));
 }
 
 const std::string two_heights = count_request + height_requests(1, 2) + result_line(2);
@@ -112,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rest{"NothingLeft", "2 170 160\n", two_heights, ""},
         Rest{"EndRightAfterTheLastWord", "2 170 160", two_heights, ""},
         Rest{"FarBehindTheFirstRead", repeated("x ", 40000) + "2 170 160\nlast\n",
-             count_request + repeated(not_natural, 40000) + height_requests(1, 2) + result_line(2), "last\n"}),
+             count_request + repeated(not_natural, 40000) + height_requests(1, 2) + result_line(2), "last\n"},
+        Rest{"OneByteLeft", "1 5 x", count_request + height_request(1) + result_line(1), "x"},
+        Rest{"RestGoesOnPastTheFirstRead", "1 5\n" + repeated("y\n", 100000),
+             count_request + height_request(1) + result_line(1), repeated("y\n", 100000)}),
     [](const testing::TestParamInfo<Rest> &info) { return info.param.name; });
 
 // The last requests are on their way before the search starts: on the
@@ -128,17 +152,16 @@ TEST(Search, LastRequestsArriveBeforeTheResult)
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    const std::string requests = child::as_written(plain, count_request + height_requests(1, n));
+    const std::string requests = count_request + height_requests(1, n);
+    const std::size_t written = child::as_written(plain, requests).size();
 
     child::Options options;
     options.timeout = 120s;
     child::Process program(plain, options);
     ASSERT_TRUE(program.send(input));
-    ASSERT_TRUE(program.await_output(requests.size(), 60s));
-    EXPECT_EQ(program.out().size(), requests.size()) << "the result came with the last requests";
-    const child::Result result = program.finish();
-    EXPECT_TRUE(result.out == requests + child::as_written(plain, result_line(n)));
-    EXPECT_EQ(result.status, 0);
+    ASSERT_TRUE(program.await_output(written, 60s));
+    EXPECT_EQ(program.out().size(), written) << "the result came with the last requests";
+    EXPECT_EQ(program.finish(), child::expected(plain, requests + result_line(n), "", 0));
 }
 
 } // namespace

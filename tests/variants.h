@@ -1,7 +1,7 @@
 // The builds of the program that the tests and the benchmark run: the shipped
-// one (diaksor), those held to at most 512, 256 or 128-bit vectors
-// (diaksor-max512 and so on, on x86-64), and the plain loop (diaksor-plain).
-// A test build pointed at another build tree runs that tree's programs.
+// one (diaksor) and, where it has vector kernels, the plain loop alone
+// (diaksor-plain).  A test build pointed at another build tree runs that
+// tree's programs.
 #pragma once
 
 #include <cctype>
@@ -29,8 +29,8 @@ inline std::vector<std::string> variants()
 }
 #endif
 
-// A build's name as a test name can hold it: diaksor-max512 becomes
-// diaksor_max512, and diaksor.exe diaksor_exe.
+// A build's name as a test name can hold it: diaksor-plain becomes
+// diaksor_plain, and diaksor.exe diaksor_exe.
 inline std::string variant_name(const std::string &path)
 {
     std::string name = path.substr(path.rfind('/') + 1);
