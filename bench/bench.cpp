@@ -42,11 +42,13 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[m] : 0.5 * (values[m - 1] + values[m]);
 }
 
-// The largest minus the smallest of values, as a share of their median.
-double spread(const std::vector<double> &values)
+// The spread of values: the upper quartile less the lower one, as a share
+// of the median.
+double spread(std::vector<double> values)
 {
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    return (*high - *low) / median(values);
+    std::sort(values.begin(), values.end());
+    const std::size_t quarter = values.size() / 4;
+    return (values[values.size() - 1 - quarter] - values[quarter]) / median(values);
 }
 
 /* ===================== In process: the kernels ===================== */
@@ -227,7 +229,8 @@ template <class Lane> const void *narrowed()
 void time_kernels()
 {
     std::printf("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
-                "along a line of n heights; spread: the fastest pass less the slowest, as a share of the median;\n"
+                "along a line of n heights; spread: the upper quartile of the passes less the lower, as a share
+of the median;\n"
                 "share: the kernel's rate against a pass that only loads and adds the same lanes at the same\n"
                 "width, the median over the passes.  \"again\": the program's own choice, timed a second time.\n"
                 "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647 (and the plain loop).\n\n",

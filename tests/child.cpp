@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -69,9 +70,39 @@ void PrintTo(const Result &result, std::ostream *os)
         << (result.timed_out ? ", timed out}" : "}");
 }
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
+
+bool read_some(int fd, std::string &text, Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready{fd, POLLIN, 0};
+    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count()) + 1) <= 0)
+        return false;
+    char buffer[65536];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+        return n < 0 && errno == EINTR;
+    text.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+int reap(pid_t pid, Clock::time_point deadline, bool &killed)
+{
+    int status = 0;
+    killed = false;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            killed = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return exit_status(status);
+}
+
+namespace {
 
 // Makes a pipe whose ends do not leak into other children.
 void make_pipe(int ends[2])
@@ -230,16 +261,10 @@ bool Process::await_output(std::size_t size, std::chrono::milliseconds timeout)
 Result Process::finish()
 {
     close_fd(in_);
-    while (out_ >= 0 || err_ >= 0)
-        if (!pump(false, deadline_)) {
-            result_.timed_out = true;
-            kill(pid_, SIGKILL);
-            break;
-        }
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    while ((out_ >= 0 || err_ >= 0) && pump(false, deadline_))
+        ;
+    result_.status = reap(pid_, out_ >= 0 || err_ >= 0 ? Clock::now() : deadline_, result_.timed_out);
     pid_ = -1;
-    result_.status = exit_status(status);
     return result_;
 }
 

@@ -83,6 +83,13 @@ std::string as_written(const std::string &program, std::string text);
 // What program should give back: out and err as it writes them, and status.
 Result expected(const std::string &program, const std::string &out, const std::string &err, int status);
 
+// Appends to text what can be read from fd before the deadline; false at
+// its end, when it fails, or once the deadline has passed.
+bool read_some(int fd, std::string &text, std::chrono::steady_clock::time_point deadline);
+// Waits for process pid to end, and kills it once the deadline has passed;
+// gives its status as a shell shows it, and says whether it was killed.
+int reap(pid_t pid, std::chrono::steady_clock::time_point deadline, bool &killed);
+
 // Gives the next piece of input; an empty piece ends the input.
 using Feed = std::function<std::string()>;
 

@@ -7,10 +7,12 @@
 #include "needs.h"
 #include "texts.h"
 
+#include "random.h"
+
 #include <functional>
 #include <gtest/gtest.h>
-#include <random>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -26,18 +28,9 @@ struct Streams {
 
 void PrintTo(const Streams &c, std::ostream *os) { *os << c.name; }
 
-class InteractiveTest : public testing::TestWithParam<Streams> {
-protected:
-    // Windows has no non-blocking descriptors to hand over.
-    void SetUp() override
-    {
-        const std::string why = missing(Need::posix);
-        if ((GetParam().in.nonblocking || GetParam().out.nonblocking) && !why.empty())
-            GTEST_SKIP() << why;
-    }
-};
-
-TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
+// Plays the dialogue over streams, each answer sent once its request is
+// there to read.
+void converse(const Streams &streams)
 {
     struct Step {
         std::string answer;
@@ -53,8 +46,8 @@ TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
         {"175\n", result_line(3)},
     };
     child::Options options;
-    options.in = GetParam().in;
-    options.out = GetParam().out;
+    options.in = streams.in;
+    options.out = streams.out;
     child::Process program(DIAKSOR, options);
     std::string shown = count_request;
     ASSERT_TRUE(program.await_output(shown.size(), 5s)) << "seen: " << program.out();
@@ -64,18 +57,50 @@ TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
         shown += child::as_written(DIAKSOR, step.reply);
         ASSERT_TRUE(program.await_output(shown.size(), 5s)) << "after " << step.answer << "seen: " << program.out();
     }
-    const child::Result result = program.finish();
-    EXPECT_EQ(result.out, shown);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Interactive, InteractiveTest,
-    testing::Values(Streams{"Pipes", {}, {}}, Streams{"NonBlockingInput", child::nonblocking_pipe(), {}},
-                    Streams{"NonBlockingOutput", {}, child::nonblocking_pipe()},
-                    Streams{"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe()}),
-    [](const testing::TestParamInfo<Streams> &info) { return info.param.name; });
+class InteractiveTest : public testing::TestWithParam<Streams> {};
+// Windows has no non-blocking descriptors to hand over.
+class NonBlockingTest : public Needs<Need::posix, InteractiveTest> {};
+
+TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
+{
+    converse(GetParam());
+}
+
+TEST_P(NonBlockingTest, EveryRequestIsVisibleBeforeItsAnswer)
+{
+    converse(GetParam());
+}
+
+const auto stream_name = [](const testing::TestParamInfo<Streams> &info) { return info.param.name; };
+
+const Streams pipes[] = {{"Pipes", {}, {}}};
+const Streams nonblocking[] = {{"NonBlockingInput", child::nonblocking_pipe(), child::Stream()},
+                               {"NonBlockingOutput", child::Stream(), child::nonblocking_pipe()},
+                               {"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe()}};
+INSTANTIATE_TEST_SUITE_P(Interactive, InteractiveTest, testing::ValuesIn(pipes), stream_name);
+INSTANTIATE_TEST_SUITE_P(Interactive, NonBlockingTest, testing::ValuesIn(nonblocking), stream_name);
+
+// Answers ended by a carriage return alone, each the last byte the pipe
+// holds, are taken at once: the program must not wait for a line feed that
+// may never come.
+TEST(Pieces, CarriageReturnEndsAWordAtOnce)
+{
+    const std::pair<std::string, std::string> steps[] = {
+        {"3\r", height_request(1)}, {"0\r", not_natural}, {"170\r", height_request(2)},
+        {"180\r", height_request(3)}, {"175\r", result_line(3)}};
+    child::Process program(DIAKSOR);
+    std::string shown = count_request;
+    ASSERT_TRUE(program.await_output(shown.size(), 10s)) << "seen: " << program.out();
+    for (const auto &[answer, reply] : steps) {
+        ASSERT_TRUE(program.send(answer));
+        shown += child::as_written(DIAKSOR, reply);
+        ASSERT_TRUE(program.await_output(shown.size(), 10s)) << "after " << answer << "seen: " << program.out();
+    }
+    EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
+}
 
 // A long dialogue with rejected words, signs and every kind of line end.
 std::string long_dialogue()
@@ -96,7 +121,7 @@ void expect_same_as_at_once(const std::function<std::size_t()> &piece_size,
 {
     const std::string input = long_dialogue();
     const child::Result at_once = child::run(DIAKSOR, input);
-    ASSERT_EQ(at_once.status, 0);
+    ASSERT_EQ(at_once.status, 0) << testing::PrintToString(at_once);
     std::size_t sent = 0;
     const child::Result in_pieces = child::run_fed(DIAKSOR, [&] {
         std::this_thread::sleep_for(pause());
@@ -104,9 +129,7 @@ void expect_same_as_at_once(const std::function<std::size_t()> &piece_size,
         sent += piece.size();
         return piece;
     });
-    EXPECT_EQ(in_pieces.out, at_once.out);
-    EXPECT_EQ(in_pieces.err, at_once.err);
-    EXPECT_EQ(in_pieces.status, at_once.status);
+    EXPECT_EQ(in_pieces, at_once);
 }
 
 TEST(Pieces, OneByteAtATime)
@@ -116,9 +139,9 @@ TEST(Pieces, OneByteAtATime)
 
 TEST(Pieces, RandomSmallPiecesWithPauses)
 {
-    std::mt19937 random(7);
-    expect_same_as_at_once([&] { return std::size_t{1} + random() % 7; },
-                           [&] { return std::chrono::microseconds(random() % 1500); });
+    Random random(7);
+    expect_same_as_at_once([&] { return std::size_t{1} + random.below(7); },
+                           [&] { return std::chrono::microseconds(random.below(1500)); });
 }
 
 } // namespace

@@ -1,15 +1,17 @@
 // Random dialogues against a plain model of the whole program.  The model
 // takes all of the input at once, splits it into words, and plays the
 // dialogue in the simplest way; the real program, reading as it goes, must
-// give the very same bytes and status.  Set DIAKSOR_SEED to try other inputs.
+// give the very same bytes and status.  Set DIAKSOR_SEED to try other inputs;
+// the numbers come from random.h, so a seed gives the same inputs with any
+// standard library.
 #include "child.h"
+#include "random.h"
 #include "reference.h"
 #include "texts.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -108,16 +110,16 @@ public:
         for (int k = chance(0.3) ? pick(1, 3) : 0; k > 0; --k)
             add(text, chance(0.5) ? height() : rejected());
         if (chance(0.15))
-            text.resize(random_() % (text.size() + 1));
+            text.resize(random_.below(static_cast<std::uint32_t>(text.size() + 1)));
         return text;
     }
 
 private:
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool chance(double p) { return random_.below(1u << 30) < p * (1u << 30); }
+    int pick(int low, int high) { return low + static_cast<int>(random_.below(static_cast<std::uint32_t>(high - low + 1))); }
     template <class T> const T &one_of(const std::vector<T> &items)
     {
-        return items[random_() % items.size()];
+        return items[random_.below(static_cast<std::uint32_t>(items.size()))];
     }
 
     void add(std::string &text, const std::string &word) { text += word + separator(); }
@@ -159,7 +161,7 @@ private:
         return one_of(words);
     }
 
-    std::mt19937_64 random_;
+    Random random_;
 };
 
 // Shows bytes so that a failure can be read: \n, \0, \xff and so on.
@@ -199,8 +201,7 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
         const std::string input = generator.input();
         const Expected expected = model(input);
         const child::Result result = child::run(DIAKSOR, input);
-        if (result.out == child::as_written(DIAKSOR, expected.out) &&
-            result.err == child::as_written(DIAKSOR, expected.err) && result.status == expected.status)
+        if (result == child::expected(DIAKSOR, expected.out, expected.err, expected.status))
             continue;
         ++failures;
         ADD_FAILURE() << "DIAKSOR_SEED=" << seed << ", shard " << shard << ", input number " << k << ": "

@@ -5,16 +5,22 @@
 
 #include "child.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DIAKSOR_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DIAKSOR_SANITIZED 1
-#endif
-#endif
+// Tells whether the program under test was built with AddressSanitizer,
+// whose runtime it then names.
+inline bool sanitized()
+{
+    static const bool found = [] {
+        std::ifstream file(DIAKSOR, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        return bytes.find("__asan_init") != std::string::npos;
+    }();
+    return found;
+}
 
 enum class Need {
     posix,       // a program built for a POSIX system: signals, /dev/full, lseek
@@ -32,11 +38,9 @@ inline std::string missing(Need need)
     if (!child::launcher().empty())
         return "the program runs under " + child::launcher()[0] +
                ", to which limits and preloaded libraries would apply instead";
-#ifdef DIAKSOR_SANITIZED
-    return "a sanitizer reserves more address space than any limit, and its runtime must be loaded first";
-#else
+    if (sanitized())
+        return "a sanitizer reserves more address space than any limit, and its runtime must be loaded first";
     return "";
-#endif
 }
 
 // The fixture of a test that needs need; Base is testing::Test or a

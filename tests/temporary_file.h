@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -14,11 +15,14 @@ public:
     {
         char name[] = "/tmp/diaksor-test-XXXXXX";
         const int fd = mkstemp(name);
+        if (fd < 0)
+            throw std::runtime_error("cannot make a temporary file");
         path_ = name;
-        if (fd >= 0) {
-            if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-                path_.clear();
-            close(fd);
+        const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        close(fd);
+        if (!written) {
+            unlink(name);
+            throw std::runtime_error("cannot write the temporary file " + path_);
         }
     }
     TemporaryFile(const TemporaryFile &) = delete;

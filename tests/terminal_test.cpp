@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/syscall.h>
 #include <string>
@@ -24,14 +23,7 @@ namespace {
 
 using namespace texts;
 using Clock = std::chrono::steady_clock;
-
-// A line end as the terminal shows it.
-std::string crlf(std::string text)
-{
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
-        text.replace(at, 1, "\r\n");
-    return text;
-}
+using child::crlf;
 
 // How the program meets its terminal.
 enum class Start {
@@ -84,9 +76,8 @@ public:
     bool shows(const std::string &text)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (screen_.size() < text.size() && Clock::now() < deadline)
-            if (!read_some(master_, screen_, deadline))
-                break;
+        while (screen_.size() < text.size() && child::read_some(master_, screen_, deadline))
+            ;
         return screen_ == text;
     }
     // Types keys on the keyboard.
@@ -122,41 +113,20 @@ public:
     int finish()
     {
         const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (master_ >= 0 && read_some(master_, screen_, deadline))
+        while (master_ >= 0 && child::read_some(master_, screen_, deadline))
             ;
-        while (errors_ >= 0 && read_some(errors_, errors_text_, deadline))
+        while (errors_ >= 0 && child::read_some(errors_, errors_text_, deadline))
             ;
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0 && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
+        bool killed = false;
+        const int status = child::reap(pid_, deadline, killed);
         pid_ = -1;
-        return child::exit_status(status);
+        return status;
     }
     const std::string &screen() const { return screen_; }
     // What the program wrote to standard error, with hangup_ignored.
     const std::string &errors() const { return errors_text_; }
 
 private:
-    // Appends what can be read from fd to text; false at its end, or once
-    // the deadline has passed.
-    static bool read_some(int fd, std::string &text, Clock::time_point deadline)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false; // the program has gone: reading the master fails
-        text.append(buffer, static_cast<std::size_t>(n));
-        return true;
-    }
-
     int master_ = -1;
     int errors_ = -1;
     pid_t pid_ = -1;
