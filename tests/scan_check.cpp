@@ -5,8 +5,9 @@
 // the program's choice of width against what the processor reports, the
 // program's own count Hany before, during and after its search, and the
 // fallback of the narrow copy when no memory can be had for it.  Built for
-// every target and run there, under an emulator where need be; it says
-// what it checked and skipped, and exits with status 0 when all agreed.
+// every target and run there, under an emulator where need be (say so with
+// the argument "emulated"); it says what it checked and skipped, and exits
+// with status 0 when all agreed.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
@@ -266,11 +267,16 @@ void check_hany(const std::vector<Line> &all, const std::vector<std::vector<std:
 
 // Without memory for the narrow copy, under an address-space limit just
 // above what the process uses, the scan takes x itself, with the same
-// counts.  The limit names no allocation call; where it does not hold (an
-// emulator applies none) the check says so.
-void check_no_memory_for_the_copy()
+// counts.  The limit names no allocation call; where it does not hold the
+// check says so.  Under an emulator it is not tried: the limit would apply
+// to the emulator, and qemu-i386 does not even come back from fork.
+void check_no_memory_for_the_copy(bool emulated)
 {
 #if defined(LIMITS_APPLY) && defined(VECTOR_SCAN)
+    if (emulated) {
+        std::printf("skipped the narrow copy without memory: under an emulator\n");
+        return;
+    }
     if (vector_bits() == 0) {
         std::printf("skipped the narrow copy without memory: the program takes the plain loop here\n");
         return;
@@ -325,13 +331,15 @@ void check_no_memory_for_the_copy()
             std::printf("without memory for the narrow copy, spread %d: x itself, the same counts\n", spread);
     }
 #else
+    static_cast<void>(emulated);
     std::printf("skipped the narrow copy without memory: no address-space limit can be set in this build\n");
 #endif
 }
 
 } // namespace
 
-int main()
+// With the argument "emulated", it runs under an emulator.
+int main(int argc, char **argv)
 {
     const std::vector<Line> all = lines();
     std::vector<std::vector<std::int32_t>> counts;
@@ -352,7 +360,7 @@ int main()
     std::printf("no vector kernels in this build\n");
 #endif
     check_hany(all, counts);
-    check_no_memory_for_the_copy();
+    check_no_memory_for_the_copy(argc > 1 && std::string(argv[1]) == "emulated");
     std::printf("%s\n", failures == 0 ? "all agree" : "FAILED");
     return failures == 0 ? 0 : 1;
 }

@@ -151,6 +151,8 @@ TEST(ScanKernels, AgreeWithAnotherCountAtEveryPosition)
 {
     child::Options options;
     options.timeout = std::chrono::seconds(240);
+    if (!child::launcher().empty())
+        options.args = {"emulated"};
     const child::Result result = child::run(SCAN_CHECK, "", options);
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     std::printf("%s", result.out.c_str());

@@ -104,7 +104,7 @@ struct Rest {
 
 void PrintTo(const Rest &c, std::ostream *os) { *os << c.name; }
 
-class RestTest : public Needs<Need::posix, testing::TestWithParam<Rest>> {};
+class RestTest : public testing::TestWithParam<Rest> {};
 
 TEST_P(RestTest, StaysForTheNextReader)
 {
