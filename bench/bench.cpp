@@ -186,8 +186,9 @@ void time_rows(const char *lanes, std::int32_t n, const void *line, std::vector<
         char share[16] = "-";
         if (!rows[r].shares.empty())
             std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
-        std::printf("%-7s %-8s %-11s %13.3e %7.1f%% %7s\n", r == 0 ? lanes : "", r == 0 ? std::to_string(n).c_str() : "",
-                    rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share);
+        const std::string length = r == 0 ? std::to_string(n) : "";
+        std::printf("%-7s %-8s %-11s %13.3e %7.1f%% %7s\n", r == 0 ? lanes : "", length.c_str(), rows[r].name.c_str(),
+                    median(rows[r].rates), 100 * spread(rows[r].rates), share);
     }
     std::fflush(stdout);
     kept = sink;
@@ -229,11 +230,11 @@ template <class Lane> const void *narrowed()
 void time_kernels()
 {
     std::printf("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
-                "along a line of n heights; spread: the upper quartile of the passes less the lower, as a share
-of the median;\n"
-                "share: the kernel's rate against a pass that only loads and adds the same lanes at the same\n"
-                "width, the median over the passes.  \"again\": the program's own choice, timed a second time.\n"
-                "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647 (and the plain loop).\n\n",
+                "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
+                "share of the median; share: the kernel's rate against a pass that only loads and adds the\n"
+                "same lanes at the same width, the median over the passes.  \"again\": the program's own\n"
+                "choice, timed a second time.  Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit\n"
+                "1-2147483647 (and the plain loop).\n\n",
                 passes);
     std::printf("%-7s %-8s %-11s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
     for (const std::int32_t n : {100000, 1000000}) {

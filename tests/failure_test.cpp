@@ -114,7 +114,8 @@ TEST_P(OutputFailureTest, IsReportedOnce)
     child::Options options;
     options.out = GetParam().out;
     options.ignore_sigpipe = GetParam().ignore_sigpipe;
-    EXPECT_EQ(child::run(DIAKSOR, GetParam().input, options), child::expected(DIAKSOR, "", GetParam().err, GetParam().status));
+    EXPECT_EQ(child::run(DIAKSOR, GetParam().input, options),
+              child::expected(DIAKSOR, "", GetParam().err, GetParam().status));
 }
 
 INSTANTIATE_TEST_SUITE_P(

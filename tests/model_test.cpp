@@ -116,7 +116,10 @@ public:
 
 private:
     bool chance(double p) { return random_.below(1u << 30) < p * (1u << 30); }
-    int pick(int low, int high) { return low + static_cast<int>(random_.below(static_cast<std::uint32_t>(high - low + 1))); }
+    int pick(int low, int high)
+    {
+        return low + static_cast<int>(random_.below(static_cast<std::uint32_t>(high - low + 1)));
+    }
     template <class T> const T &one_of(const std::vector<T> &items)
     {
         return items[random_.below(static_cast<std::uint32_t>(items.size()))];

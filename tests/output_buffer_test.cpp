@@ -75,9 +75,11 @@ TEST_P(Room, TextMeetingTheRoomLeftArrivesWhole)
     EXPECT_TRUE(output.contents() == std::string(before, 'k') + ". magassagot!") << output.contents().size();
 }
 
+const char *const room_names[] = {"OneByteToSpare", "Exactly", "OneByteShort"};
+
 INSTANTIATE_TEST_SUITE_P(OutputBuffer, Room, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<std::size_t> &info) {
-                             return std::string(info.param == 0 ? "OneByteToSpare" : info.param == 1 ? "Exactly" : "OneByteShort");
+                             return std::string(room_names[info.param]);
                          });
 
 struct EarlyEnd {

@@ -177,7 +177,8 @@ std::vector<Width> widths()
 // Checks the kernels of one lane type at every width this processor has, on
 // each line whose spread the lanes hold; the line is narrowed as the program
 // narrows it, by its own code.
-template <class Lane> void check_lanes(const std::vector<Line> &all, const std::vector<std::vector<std::int32_t>> &counts)
+template <class Lane>
+void check_lanes(const std::vector<Line> &all, const std::vector<std::vector<std::int32_t>> &counts)
 {
     constexpr std::int64_t range = std::int64_t{1} << (8 * sizeof(Lane));
     for (const Width &w : widths()) {
@@ -200,7 +201,8 @@ template <class Lane> void check_lanes(const std::vector<Line> &all, const std::
                 }
                 line = scan_line;
             }
-            const std::string name = std::to_string(w.bits) + " bits, " + std::to_string(8 * sizeof(Lane)) + "-bit lanes";
+            const std::string name =
+                std::to_string(w.bits) + " bits, " + std::to_string(8 * sizeof(Lane)) + "-bit lanes";
             check_kernel(name.c_str(), vector_kernel<Lane>(w.bits), line,
                          static_cast<std::int32_t>(w.bits / 8 / sizeof(Lane)), all[k], counts[k], checked);
             end_scan();
