@@ -151,7 +151,7 @@ Process::Process(const std::string &program, const Options &options)
     if (options.out.kind == Stream::reader_gone)
         close_fd(out[0]); // before the fork, so that no process holds it
 
-    std::vector<std::string> words = launcher();
+    std::vector<std::string> words = options.native ? std::vector<std::string>() : launcher();
     words.push_back(program);
     words.insert(words.end(), options.args.begin(), options.args.end());
     std::vector<char *> argv;

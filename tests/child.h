@@ -62,6 +62,7 @@ struct Options {
     unsigned long memory_limit = 0;      // address-space limit in bytes, 0 for none
     unsigned long file_size_limit = 0;   // largest file it may write, 0 for no limit
     std::chrono::milliseconds timeout = 20s;
+    bool native = false; // a program of this machine, run without the launcher
 };
 
 // The status a shell would show for a process that ended with wait status

@@ -112,6 +112,7 @@ TEST_P(RestTest, StaysForTheNextReader)
     // { diaksor; cat; } < file, with the program behind its launcher
     child::Options options;
     options.in = child::file(input.path());
+    options.native = true;
     options.args = {"-c", "\"$@\"; cat", "sh"};
     for (const std::string &word : child::launcher())
         options.args.push_back(word);
