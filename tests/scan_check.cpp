@@ -18,6 +18,9 @@
 
 #include "tests/random.h"
 
+// An address-space limit can be set, for the check of the narrow copy, on a
+// POSIX system and without AddressSanitizer, which reserves more address
+// space than any limit.
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
 #if defined(__has_feature)
 #if !__has_feature(address_sanitizer)
@@ -252,14 +255,12 @@ void check_hany(const std::vector<Line> &all, const std::vector<std::vector<std:
         if (all[k].heights.size() > 100000)
             continue; // the plain loop on the longest line takes too long under an emulator
         x = all[k].heights;
-        for (const char *when : {"before the search", "during the search", "after the search"}) {
-            if (when[0] == 'd')
-                start_scan();
-            check_kernel(when, [](const void *, std::int32_t i) { return Hany(i); }, nullptr, 64, all[k], counts[k],
-                         checked);
-            if (when[0] == 'd')
-                end_scan();
-        }
+        const Kernel hany = [](const void *, std::int32_t i) { return Hany(i); };
+        check_kernel("Hany before the search", hany, nullptr, 64, all[k], counts[k], checked);
+        start_scan();
+        check_kernel("Hany during the search", hany, nullptr, 64, all[k], counts[k], checked);
+        end_scan();
+        check_kernel("Hany after the search", hany, nullptr, 64, all[k], counts[k], checked);
         const auto most = std::max_element(counts[k].begin(), counts[k].end()) - counts[k].begin();
         if (Maxszamol() != most)
             failed("Maxszamol on %s: %d, not %d", all[k].name.c_str(), Maxszamol(), static_cast<int>(most));
