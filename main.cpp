@@ -582,8 +582,11 @@ std::int32_t taller_128(const void *line, std::int32_t i)
  * The widest vectors that the scan takes on this processor, in bits; 0 for
  * none.  On x86-64, 512-bit vectors go to AMD's processors that have
  * AVX-512: on an AMD EPYC (Zen 5) the benchmark's in-process rows put them
- * well ahead of 256 bits for every lane width.  Other processors with AVX2
- * get 256 bits; 512 bits has not been measured against it on Intel.
+ * 1.4 to 1.6 times as fast as 256 bits for every lane width at n=100,000,
+ * and at n=1,000,000 1.1 to 1.3 times, but for 32-bit lanes, which wait on
+ * memory alike (no difference beyond the two timings of one kernel; see
+ * bench/README.md).  Other processors with AVX2 get 256 bits: 512 bits has
+ * not been measured against it on Intel.
  */
 int vector_bits()
 {
