@@ -238,21 +238,21 @@ void time_kernels()
                 passes);
     std::printf("%-7s %-8s %-11s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
     for (const std::int32_t n : {100000, 1000000}) {
+        std::vector<Row> rows; // of 32-bit lanes
 #ifdef VECTOR_SCAN
-        make_line(n, 100, 219);
-        time_rows("8-bit", n, narrowed<std::int8_t>(), vector_rows<std::int8_t>());
-        end_scan();
-        make_line(n, 1000, 60000);
-        time_rows("16-bit", n, narrowed<std::int16_t>(), vector_rows<std::int16_t>());
-        end_scan();
+        if (vector_bits() > 0) { // a processor without vector kernels times the plain loop alone
+            make_line(n, 100, 219);
+            time_rows("8-bit", n, narrowed<std::int8_t>(), vector_rows<std::int8_t>());
+            end_scan();
+            make_line(n, 1000, 60000);
+            time_rows("16-bit", n, narrowed<std::int16_t>(), vector_rows<std::int16_t>());
+            end_scan();
+            rows = vector_rows<std::int32_t>();
+        }
+#endif
         make_line(n, 1, 2147483647);
-        std::vector<Row> rows = vector_rows<std::int32_t>();
         rows.push_back({"plain", taller_plain, nullptr, {}, {}});
         time_rows("32-bit", n, x.data(), rows);
-#else
-        make_line(n, 1, 2147483647);
-        time_rows("32-bit", n, x.data(), {{"plain", taller_plain, nullptr, {}, {}}});
-#endif
     }
     std::printf("\n");
 }
