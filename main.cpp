@@ -15,7 +15,8 @@
  * screen before the program waits for its answer.  An input that ends before
  * the dialogue does, an input that cannot be read, output that cannot be
  * written and a lack of memory each end the run with a one-line message on
- * standard error and exit status 1.
+ * standard error and exit status 1; a reader of standard output that has
+ * gone ends it by SIGPIPE, as usual, where that signal is not ignored.
  */
 
 #include <algorithm>
@@ -90,7 +91,7 @@ long read_input(char *buffer, std::size_t size)
 /* Writes up to n bytes to descriptor fd; the count written, -1 on failure. */
 long write_some(int fd, const char *bytes, std::size_t n)
 {
-    return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(n, 1 << 30)));
+    return _write(fd, bytes, static_cast<unsigned>(n));
 }
 
 /* Moves the offset of a seekable standard input back over the bytes that
@@ -425,16 +426,16 @@ void Beolvas()
 /* ======================= Line-up analysis ========================= */
 
 /*
- * The count of taller students runs on one of a few kernels, all of one
- * kind: a function of the line and a position.  The plain kernel is the loop
- * over the 32-bit heights of x.  Where the build has vector kernels
- * (VECTOR_SCAN), the scan runs on vectors of heights instead, in the
- * narrowest lanes that keep the order of the line: a byte per height when the
- * tallest is at most 255 above the shortest, two bytes within 65535, and
- * otherwise the 32-bit heights of x itself.  Narrower lanes put more heights
- * in each compare.  The narrow copy is made once, before the search; where no
- * memory can be had for it, the scan takes the next wider lanes, and at last
- * x itself: the same answer, more slowly.
+ * The count of taller students runs on one of the kernels of the table
+ * below, all of one kind: a function of the line and a position.  The plain
+ * kernel is the loop over the 32-bit heights of x.  Where the build has
+ * vector kernels (VECTOR_SCAN), the scan runs on vectors of heights instead,
+ * in the narrowest lanes that keep the order of the line: a byte per height
+ * when the tallest is at most 255 above the shortest, two bytes within
+ * 65535, and otherwise the 32-bit heights of x itself.  Narrower lanes put
+ * more heights in each compare.  The narrow copy is made once, when the
+ * search starts; where no memory can be had for it, the scan takes x itself:
+ * the same answer, more slowly.
  */
 
 #if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
@@ -443,11 +444,12 @@ void Beolvas()
 
 namespace {
 
-/* A kernel of the scan: counts the students before position i of line who
- * are strictly taller than the one at i. */
-using Kernel = std::int32_t (*)(const void *line, std::int32_t i);
+/* A kernel's scan: counts the students before position i of line who are
+ * strictly taller than the one at i. */
+using Scan = std::int32_t (*)(const void *line, std::int32_t i);
 
-/* The plain kernel: the 32-bit heights, one at a time. */
+/* The plain kernel: the loop over the 32-bit heights, as the compiler makes
+ * it for the processor the build is for. */
 std::int32_t taller_plain(const void *line, std::int32_t i)
 {
     const auto *heights = static_cast<const std::int32_t *>(line);
@@ -460,6 +462,13 @@ std::int32_t taller_plain(const void *line, std::int32_t i)
 
 #ifdef VECTOR_SCAN
 
+/* A lane counts at most one student per round of running_counts vectors, so
+ * a block of block_rounds rounds cannot overflow even a byte lane. */
+constexpr std::int32_t running_counts = 2;
+constexpr std::int32_t block_rounds = 255;
+
+/* A vector of `bytes` bytes of T.  It is a struct because g++ drops the
+ * vector_size attribute from an alias template. */
 template <class T, int bytes> struct Vector {
     typedef T type __attribute__((vector_size(bytes)));
 };
@@ -482,7 +491,9 @@ template <class Count, int bytes>
 }
 
 /* Adds 1 to each lane of count where the student loaded there from heights
- * is taller than t. */
+ * is taller than t.  On 512-bit vectors the compare gives a mask register,
+ * which an add takes as it is; narrower ones give a vector of -1 for true,
+ * which is subtracted. */
 template <class Lane, int bytes>
 [[gnu::always_inline]] inline void add_taller(typename Vector<std::make_unsigned_t<Lane>, bytes>::type &count,
                                               const Lane *heights, Lane t)
@@ -490,17 +501,19 @@ template <class Lane, int bytes>
     using Counts = typename Vector<std::make_unsigned_t<Lane>, bytes>::type;
     typename Vector<Lane, bytes>::type v;
     std::memcpy(&v, heights, sizeof v);
-    count -= reinterpret_cast<Counts>(v > t); /* a true compare is -1 */
+    if constexpr (bytes == 64)
+        count = v > t ? count + 1 : count;
+    else
+        count -= reinterpret_cast<Counts>(v > t);
 }
 
 /*
  * Counts the students before position i of heights who are strictly taller
- * than the one at i, a vector of `bytes` bytes at a time.  Two running counts
- * keep the compare units busy.  A lane counts at most one student per round,
- * so a block of 255 rounds cannot overflow even a byte lane; after each block
- * the lanes are widened into 32-bit sums, and no 32-bit sum can pass i.  The
- * last part of a vector is counted from a load that ends at i, with the lanes
- * already counted masked off, so nothing past position i is read.
+ * than the one at i, a vector of `bytes` bytes at a time, in running_counts
+ * running counts.  After each block of rounds the lanes are widened into
+ * 32-bit sums, and no 32-bit sum can pass i.  The last part of a vector is
+ * counted from a load that ends at i, with the lanes already counted masked
+ * off, so nothing past position i is read.
  */
 template <class Lane, int bytes>
 [[gnu::always_inline]] inline std::int32_t count_taller(const Lane *heights, std::int32_t i)
@@ -508,7 +521,7 @@ template <class Lane, int bytes>
     using Count = std::make_unsigned_t<Lane>;
     using Counts = typename Vector<Count, bytes>::type;
     constexpr std::int32_t width = bytes / sizeof(Lane);
-    constexpr std::int32_t block = 255;
+    constexpr std::int32_t round = running_counts * width;
 
     const Lane t = heights[i];
     if (i < width) {
@@ -520,21 +533,18 @@ template <class Lane, int bytes>
 
     typename Vector<std::uint32_t, bytes>::type total{};
     std::int32_t j = 0;
-    while (i - j >= 2 * width) {
-        const std::int32_t rounds = std::min((i - j) / (2 * width), block);
-        Counts a{}, b{};
-        for (std::int32_t r = 0; r < rounds; ++r, j += 2 * width) {
-            add_taller<Lane, bytes>(a, heights + j, t);
-            add_taller<Lane, bytes>(b, heights + j + width, t);
-        }
-        add_widened<Count, bytes>(total, a);
-        add_widened<Count, bytes>(total, b);
+    while (i - j >= round) {
+        const std::int32_t rounds = std::min((i - j) / round, block_rounds);
+        Counts counts[running_counts] = {};
+        for (std::int32_t r = 0; r < rounds; ++r, j += round)
+            for (std::int32_t c = 0; c < running_counts; ++c)
+                add_taller<Lane, bytes>(counts[c], heights + j + c * width, t);
+        for (const Counts &c : counts)
+            add_widened<Count, bytes>(total, c);
     }
     Counts rest{};
-    if (i - j >= width) {
+    for (; i - j >= width; j += width)
         add_taller<Lane, bytes>(rest, heights + j, t);
-        j += width;
-    }
     if (j < i) {
         typename Vector<Lane, bytes>::type index;
         for (std::int32_t k = 0; k < width; ++k)
@@ -565,6 +575,21 @@ template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(const void
     return count_taller<Lane, 32>(static_cast<const Lane *>(line), i);
 }
 
+bool has_avx512()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+bool has_avx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+bool on_amd()
+{
+    return __builtin_cpu_is("amd");
+}
+
 #endif
 
 /* The scan on 128-bit vectors: SSE2 on x86, which every x86-64 has and a
@@ -578,97 +603,115 @@ std::int32_t taller_128(const void *line, std::int32_t i)
     return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
 
+#ifdef __i386__
+bool has_sse2()
+{
+    return __builtin_cpu_supports("sse2");
+}
+#endif
+
+#endif
+
+/* A kernel of the scan, as the table lists it. */
+struct Kernel {
+    const char *name;    /* as the kernel check and the benchmark show it */
+    int bits;            /* the vector width; 0 for the plain loop */
+    int lane_bytes;      /* the bytes of each height in the line it reads */
+    Scan count;          /* the kernel itself */
+    bool (*runs)();      /* whether this processor can run it; null: every one can */
+    bool (*preferred)(); /* whether the choice takes it where it runs; null: always */
+};
+
 /*
- * The widest vectors that the scan takes on this processor, in bits; 0 for
- * none.  On x86-64, 512-bit vectors go to AMD's processors that have
- * AVX-512: on an AMD EPYC (Zen 5) the benchmark's in-process rows put them
- * 1.4 to 1.6 times as fast as 256 bits for every lane width at n=100,000,
- * and at n=1,000,000 1.1 to 1.3 times, but for 32-bit lanes, which wait on
- * memory alike (no difference beyond the two timings of one kernel; see
- * bench/README.md).  Other processors with AVX2 get 256 bits: 512 bits has
- * not been measured against it on Intel.
+ * Every kernel the build carries: the widest vectors first and, for each
+ * width, the narrowest lanes first, with the plain loop last.  The search
+ * takes the first that the processor runs and that the choice prefers, whose
+ * lanes hold the spread of the line.  512-bit vectors are preferred only on
+ * AMD processors: the benchmark's in-process rows "512 bits" and "256 bits"
+ * put them ahead on an AMD EPYC (Zen 5), and they have not been measured
+ * against 256 bits on Intel.
  */
-int vector_bits()
-{
-#if defined(__x86_64__)
-    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    if (avx512 && __builtin_cpu_is("amd"))
-        return 512;
-    return __builtin_cpu_supports("avx2") ? 256 : 128;
-#elif defined(__i386__)
-    return __builtin_cpu_supports("sse2") ? 128 : 0;
-#else
-    return 128;
-#endif
-}
-
-/* The vector kernel of the given width for lanes of the type Lane. */
-template <class Lane> Kernel vector_kernel([[maybe_unused]] int bits)
-{
-#ifdef __x86_64__
-    if (bits == 512)
-        return taller_512<Lane>;
-    if (bits == 256)
-        return taller_256<Lane>;
-#endif
-    return taller_128<Lane>;
-}
-
-#endif
-
-/* The scan of the whole line: the kernel it takes, the line that kernel
- * reads (null for the heights of x, wherever they are now), and the narrow
- * copy that line may be.  Maxszamol prepares them for its search and puts
- * them back afterwards. */
-Kernel scan_kernel = taller_plain;
-const void *scan_line = nullptr;
-void *narrow_copy = nullptr;
-
+const Kernel kernels[] = {
 #ifdef VECTOR_SCAN
+#ifdef __x86_64__
+    {"avx512/8", 512, 1, taller_512<std::int8_t>, has_avx512, on_amd},
+    {"avx512/16", 512, 2, taller_512<std::int16_t>, has_avx512, on_amd},
+    {"avx512/32", 512, 4, taller_512<std::int32_t>, has_avx512, on_amd},
+    {"avx2/8", 256, 1, taller_256<std::int8_t>, has_avx2, nullptr},
+    {"avx2/16", 256, 2, taller_256<std::int16_t>, has_avx2, nullptr},
+    {"avx2/32", 256, 4, taller_256<std::int32_t>, has_avx2, nullptr},
+    {"sse2/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
+    {"sse2/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
+    {"sse2/32", 128, 4, taller_128<std::int32_t>, nullptr, nullptr},
+#elif defined(__i386__)
+    {"sse2/8", 128, 1, taller_128<std::int8_t>, has_sse2, nullptr},
+    {"sse2/16", 128, 2, taller_128<std::int16_t>, has_sse2, nullptr},
+    {"sse2/32", 128, 4, taller_128<std::int32_t>, has_sse2, nullptr},
+#else
+    {"neon/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
+    {"neon/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
+    {"neon/32", 128, 4, taller_128<std::int32_t>, nullptr, nullptr},
+#endif
+#endif
+    {"plain", 0, 4, taller_plain, nullptr, nullptr},
+};
 
-/* Copies the line into lanes of the type Lane and points the scan at the
- * copy; false when no memory can be had for it.  The copy is only for
- * speed, so it comes from malloc, whose failure ends nothing.  Each height
- * is shifted down by the shortest, and then by half the range of the signed
- * lane, so the order stays and every kernel can compare signed lanes. */
-template <class Lane> bool narrow(std::int32_t shortest, int bits)
+/* Tells whether this processor can run kernel k. */
+bool runs(const Kernel &k)
+{
+    return k.runs == nullptr || k.runs();
+}
+
+/* The kernel for a line whose tallest student is spread above its shortest:
+ * the first of the table that this processor runs and the choice prefers,
+ * whose lanes hold the spread.  The plain loop, last, holds every line. */
+const Kernel &choose(std::int64_t spread)
+{
+    const Kernel *k = kernels;
+    while (!(runs(*k) && (k->preferred == nullptr || k->preferred()) && spread >> (8 * k->lane_bytes) == 0))
+        ++k;
+    return *k;
+}
+
+/* The scan of the whole line: the kernel it takes, and the narrow copy of x
+ * that the kernel reads, or null where it reads the heights of x.  The
+ * search prepares them when it starts and puts them back when it is over. */
+Scan scan_kernel = taller_plain;
+void *scan_line = nullptr;
+
+/* Copies the line into lanes of the type Lane, for the kernel to read;
+ * false when no memory can be had for it.  The copy is only for speed, so
+ * it comes from malloc, whose failure ends nothing.  Each height is shifted
+ * down by the shortest, and then by half the range of the signed lane, so
+ * the order stays and every kernel can compare signed lanes. */
+template <class Lane> bool narrow(std::int32_t shortest)
 {
     Lane *lanes = static_cast<Lane *>(std::malloc(x.size() * sizeof(Lane)));
     if (lanes == nullptr)
         return false;
     for (std::size_t k = 0; k < x.size(); ++k)
         lanes[k] = static_cast<Lane>(x[k] - shortest + std::numeric_limits<Lane>::min());
-    narrow_copy = lanes;
     scan_line = lanes;
-    scan_kernel = vector_kernel<Lane>(bits);
     return true;
 }
 
-#endif
-
-/* Chooses the lanes and the kernel for the line that x holds now. */
+/* Chooses the kernel for the line that x holds now, at least one height,
+ * and makes the narrow copy that it reads; without memory for the copy, the
+ * kernel of the same width that reads x itself. */
 void start_scan()
 {
-#ifdef VECTOR_SCAN
-    const int bits = vector_bits();
-    if (bits > 0 && !x.empty()) {
-        const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-        const std::int32_t spread = *tallest - *shortest; /* both are positive */
-        const bool narrowed = (spread <= std::numeric_limits<std::uint8_t>::max() &&
-                               narrow<std::int8_t>(*shortest, bits)) ||
-                              (spread <= std::numeric_limits<std::uint16_t>::max() &&
-                               narrow<std::int16_t>(*shortest, bits));
-        if (!narrowed)
-            scan_kernel = vector_kernel<std::int32_t>(bits);
-    }
-#endif
+    const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
+    const Kernel *k = &choose(std::int64_t{*tallest} - *shortest);
+    if ((k->lane_bytes == 1 && !narrow<std::int8_t>(*shortest)) ||
+        (k->lane_bytes == 2 && !narrow<std::int16_t>(*shortest)))
+        k = &choose(std::numeric_limits<std::uint32_t>::max());
+    scan_kernel = k->count;
 }
 
 /* Puts the scan back to the plain kernel on x, and frees the narrow copy. */
 void end_scan()
 {
-    std::free(narrow_copy);
-    narrow_copy = nullptr;
+    std::free(scan_line);
     scan_line = nullptr;
     scan_kernel = taller_plain;
 }

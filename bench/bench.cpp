@@ -1,11 +1,12 @@
 // The benchmark, in two parts.
 //
-// In process: every kernel of the count that this processor can run, on each
-// lane width, called directly on lines of 100,000 and 1,000,000 heights made
-// the way the program makes them, interleaved with a pass that only loads
-// and adds the same lanes in the same order.  Each row is the median of many
-// passes, with the spread of its passes, and the kernel's share of the
-// load-and-add rate is the median over the passes of their ratio.  The
+// In process: every kernel of the program's table that this processor can
+// run, on each lane width, called directly on lines of 100,000 and 1,000,000
+// heights narrowed by the program's own code, each pass interleaved with
+// passes that only read and add up the same lanes at the same width
+// (ceiling.cpp), the fastest of which is the ceiling.  Each row is the
+// median of many passes, with the spread of its passes, and the kernel's
+// share of the ceiling is the median over the passes of their ratio.  The
 // program's own choice is timed twice, so that the two rows show the noise.
 //
 // Whole runs: the shipped program and the simplest program a user gets for
@@ -28,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/ceiling.h"
 #include "tests/random.h"
 #include "tests/variants.h"
 
@@ -53,113 +55,29 @@ double spread(std::vector<double> values)
 
 /* ===================== In process: the kernels ===================== */
 
-#ifdef VECTOR_SCAN
-
-/* Loads every lane before position i and adds them up, two running sums as
- * the kernels keep, the last whole vector alone: what the kernel does less
- * its compares and its widening.  The sum of all lanes is given back, so no
- * load can be left out. */
-template <class Lane, int bytes>
-[[gnu::always_inline]] inline std::int32_t load_and_add(const Lane *lanes, std::int32_t i)
-{
-    using Lanes = typename Vector<Lane, bytes>::type;
-    constexpr std::int32_t width = bytes / sizeof(Lane);
-    Lanes a{}, b{};
-    std::int32_t j = 0;
-    for (; i - j >= 2 * width; j += 2 * width) {
-        Lanes u, v;
-        std::memcpy(&u, lanes + j, sizeof u);
-        std::memcpy(&v, lanes + j + width, sizeof v);
-        a += u;
-        b += v;
-    }
-    if (i - j >= width) {
-        Lanes u;
-        std::memcpy(&u, lanes + j, sizeof u);
-        a += u;
-    }
-    a += b;
-    std::int32_t sum = 0;
-    for (int k = 0; k < width; ++k)
-        sum += a[k];
-    return sum;
-}
-
-#ifdef __x86_64__
-template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t add_512(const void *line, std::int32_t i)
-{
-    return load_and_add<Lane, 64>(static_cast<const Lane *>(line), i);
-}
-
-template <class Lane> [[gnu::target("avx2")]] std::int32_t add_256(const void *line, std::int32_t i)
-{
-    return load_and_add<Lane, 32>(static_cast<const Lane *>(line), i);
-}
-#endif
-
-template <class Lane>
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("sse2")]]
-#endif
-std::int32_t add_128(const void *line, std::int32_t i)
-{
-    return load_and_add<Lane, 16>(static_cast<const Lane *>(line), i);
-}
-
-/* The load-and-add pass of the given width for lanes of the type Lane. */
-template <class Lane> Kernel add_kernel([[maybe_unused]] int bits)
-{
-#ifdef __x86_64__
-    if (bits == 512)
-        return add_512<Lane>;
-    if (bits == 256)
-        return add_256<Lane>;
-#endif
-    return add_128<Lane>;
-}
-
-// The vector widths this processor has, widest first.
-std::vector<int> widths()
-{
-    std::vector<int> all;
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-        all.push_back(512);
-    if (__builtin_cpu_supports("avx2"))
-        all.push_back(256);
-    all.push_back(128);
-#else
-    if (vector_bits() > 0)
-        all.push_back(128);
-#endif
-    return all;
-}
-
-#endif
-
 struct Row {
     std::string name;
-    Kernel kernel;
-    Kernel add; // the load-and-add pass it is held against; null for none
+    Scan count;
+    std::vector<Reader> ceiling; // the read-only passes it is held against; none for the plain loop
     std::vector<double> rates, shares;
 };
 
 constexpr int passes = 21;
 volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
 
-// One pass of kernel over the positions of line; the comparisons a second.
-double time_pass(Kernel kernel, const void *line, const std::vector<std::int32_t> &positions, double comparisons,
+// One pass of count over the positions of line; the comparisons a second.
+double time_pass(Scan count, const void *line, const std::vector<std::int32_t> &positions, double comparisons,
                  std::int64_t &sink)
 {
     const auto start = Clock::now();
     for (const std::int32_t i : positions)
-        sink += kernel(line, i);
+        sink += count(line, i);
     const std::chrono::duration<double> took = Clock::now() - start;
     return comparisons / took.count();
 }
 
 // Times the rows on one line, each pass of each row followed by its
-// load-and-add pass, the rows in turn, and prints them.
+// read-only passes, the rows in turn, and prints them.
 void time_rows(const char *lanes, std::int32_t n, const void *line, std::vector<Row> rows)
 {
     // Positions spread evenly over the line, as many as make some 4 * 10^8
@@ -174,13 +92,15 @@ void time_rows(const char *lanes, std::int32_t n, const void *line, std::vector<
     std::int64_t sink = 0;
     for (int pass = 0; pass <= passes; ++pass)
         for (Row &row : rows) {
-            const double rate = time_pass(row.kernel, line, positions, comparisons, sink);
-            const double add = row.add ? time_pass(row.add, line, positions, comparisons, sink) : 0;
+            const double rate = time_pass(row.count, line, positions, comparisons, sink);
+            double ceiling = 0;
+            for (const Reader read : row.ceiling)
+                ceiling = std::max(ceiling, time_pass(read, line, positions, comparisons, sink));
             if (pass == 0)
                 continue; // a warm-up
             row.rates.push_back(rate);
-            if (row.add)
-                row.shares.push_back(rate / add);
+            if (!row.ceiling.empty())
+                row.shares.push_back(rate / ceiling);
         }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         char share[16] = "-";
@@ -203,56 +123,43 @@ void make_line(std::int32_t n, std::uint32_t low, std::uint32_t high)
         h = static_cast<std::int32_t>(low + random.below(high - low + 1));
 }
 
-#ifdef VECTOR_SCAN
-// The rows of one lane type: each width, and the program's choice again.
-template <class Lane> std::vector<Row> vector_rows()
+// Times, on the line that x holds, every kernel of the table that this
+// processor runs on lanes of the width the program chooses for it, and the
+// program's choice again, on the line as the program narrows it.
+void time_line(const char *lanes, std::int32_t n)
 {
+    start_scan();
+    const Kernel *chosen = nullptr;
+    for (const Kernel &k : kernels)
+        if (k.count == scan_kernel)
+            chosen = &k;
     std::vector<Row> rows;
-    for (const int bits : widths())
-        rows.push_back({std::to_string(bits) + " bits", vector_kernel<Lane>(bits), add_kernel<Lane>(bits), {}, {}});
-    const int chosen = vector_bits();
-    rows.push_back({std::to_string(chosen) + " again", vector_kernel<Lane>(chosen), add_kernel<Lane>(chosen), {}, {}});
-    return rows;
+    for (const Kernel &k : kernels)
+        if (runs(k) && k.lane_bytes == chosen->lane_bytes)
+            rows.push_back({k.name, k.count, readers(k.bits, k.lane_bytes), {}, {}});
+    rows.push_back({std::string(chosen->name) + " again", chosen->count, readers(chosen->bits, chosen->lane_bytes),
+                    {}, {}});
+    time_rows(lanes, n, scan_line != nullptr ? scan_line : x.data(), rows);
+    end_scan();
 }
-
-// Narrows the line the way the program does, into lanes of the type Lane.
-template <class Lane> const void *narrowed()
-{
-    const auto shortest = *std::min_element(x.begin(), x.end());
-    if (!narrow<Lane>(shortest, vector_bits())) {
-        std::fprintf(stderr, "no memory for the narrow copy\n");
-        std::exit(1);
-    }
-    return scan_line;
-}
-#endif
 
 void time_kernels()
 {
     std::printf("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
                 "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
-                "share of the median; share: the kernel's rate against a pass that only loads and adds the\n"
-                "same lanes at the same width, the median over the passes.  \"again\": the program's own\n"
-                "choice, timed a second time.  Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit\n"
-                "1-2147483647 (and the plain loop).\n\n",
+                "share of the median; share: the kernel's rate against the fastest pass that only reads and\n"
+                "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
+                "the median over the passes.  \"again\": the program's own choice, timed a second time.\n"
+                "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
                 passes);
     std::printf("%-7s %-8s %-11s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
     for (const std::int32_t n : {100000, 1000000}) {
-        std::vector<Row> rows; // of 32-bit lanes
-#ifdef VECTOR_SCAN
-        if (vector_bits() > 0) { // a processor without vector kernels times the plain loop alone
-            make_line(n, 100, 219);
-            time_rows("8-bit", n, narrowed<std::int8_t>(), vector_rows<std::int8_t>());
-            end_scan();
-            make_line(n, 1000, 60000);
-            time_rows("16-bit", n, narrowed<std::int16_t>(), vector_rows<std::int16_t>());
-            end_scan();
-            rows = vector_rows<std::int32_t>();
-        }
-#endif
+        make_line(n, 100, 219);
+        time_line("8-bit", n);
+        make_line(n, 1000, 60000);
+        time_line("16-bit", n);
         make_line(n, 1, 2147483647);
-        rows.push_back({"plain", taller_plain, nullptr, {}, {}});
-        time_rows("32-bit", n, x.data(), rows);
+        time_line("32-bit", n);
     }
     std::printf("\n");
 }

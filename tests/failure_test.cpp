@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
                       killed_by_sigpipe}),
     [](const testing::TestParamInfo<OutputFailure> &info) { return info.param.name; });
 
+// Standard output whose close fails, as on file systems that report a
+// failed write only then: the whole dialogue was written, and still the run
+// fails rather than claim an answer that may be lost.
+class FailingClose : public Needs<Need::own_process> {};
+
+TEST_F(FailingClose, IsReported)
+{
+    child::Options options;
+    options.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE};
+    EXPECT_EQ(child::run(DIAKSOR, "1 5\n", options),
+              child::expected(DIAKSOR, count_request + height_request(1) + result_line(1), output_failed, 1));
+}
+
 // Two failures in one run: the message names the first.  A request is
 // handed out before the read that finds the input's end, so output that
 // cannot be written at all fails first; output that fails only at the line

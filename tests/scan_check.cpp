@@ -1,13 +1,15 @@
-// Checks the count of taller students inside the program itself: every
-// kernel that this processor can run, on each lane type and width, against
-// a count made another way (a Fenwick tree over the ranks of the heights),
-// at the positions of each line where a kernel can go wrong.  It also holds
-// the program's choice of width against what the processor reports, the
-// program's own count Hany before, during and after its search, and the
-// fallback of the narrow copy when no memory can be had for it.  Built for
-// every target and run there, under an emulator where need be (say so with
-// the argument "emulated"); it says what it checked and skipped, and exits
-// with status 0 when all agreed.
+// Checks the count of taller students inside the program itself, one part
+// at a time, as the test suite registers them:
+//
+//   scan-check list                    the names of the kernels the build carries
+//   scan-check kernel NAME [emulated]  that kernel against a count made another way
+//   scan-check choice                  the program's choice for each spread
+//   scan-check hany                    Hany and Maxszamol, before, during and after the search
+//   scan-check fallback [emulated]     the scan without memory for the narrow copy
+//
+// "emulated" says that it runs under an emulator.  Each part says what it
+// checked, and exits with status 0 when all agreed, 1 when not, and 77 when
+// it cannot be checked here (a kernel this processor cannot run), saying why.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
@@ -17,6 +19,10 @@
 #include <vector>
 
 #include "tests/random.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 // An address-space limit can be set, for the check of the narrow copy, on a
 // POSIX system and without AddressSanitizer, which reserves more address
@@ -37,6 +43,8 @@
 #endif
 
 namespace {
+
+constexpr int passed = 0, failed_status = 1, skipped = 77;
 
 int failures = 0;
 
@@ -78,216 +86,300 @@ std::vector<std::int32_t> taller_counts(const std::vector<std::int32_t> &heights
     return counts;
 }
 
-// The positions of a line of length n to check for a kernel of width lanes
-// a vector: every one up to 4096, then those on both sides of each multiple
-// of the width (of 64, past 8192) and of each block of 255 rounds of two
-// vectors, and the last ones.  In a line too long for that, the last ones
-// and those around the last two blocks.
-std::vector<std::int32_t> positions(std::int32_t n, std::int32_t width)
+// The shape of a kernel that the lines and positions are sized from: the
+// heights a vector holds, the heights of one round of its running counts,
+// and of one block of rounds, after which its lanes are widened.
+struct Shape {
+    std::int32_t width, round, block;
+    int lane_bits;
+};
+
+Shape shape_of(const Kernel &k)
 {
-    const std::int32_t block = 255 * 2 * width;
-    const std::int32_t step = n > 8192 ? 64 : width;
-    const bool too_long = n > 100000;
+#ifdef VECTOR_SCAN
+    if (k.bits > 0) {
+        const std::int32_t width = k.bits / 8 / k.lane_bytes;
+        return {width, running_counts * width, block_rounds * running_counts * width, 8 * k.lane_bytes};
+    }
+#endif
+    return {1, 1, 1, 8 * k.lane_bytes};
+}
+
+// The positions of a line of length n to check: every one up to 4096, then
+// those on both sides of each multiple of the width and of each block, and
+// the last ones.  In a line longer than four blocks, the last ones and those
+// around the last two blocks.
+std::vector<std::int32_t> positions(std::int32_t n, const Shape &s)
+{
+    const bool too_long = n > 4 * s.block && n > 8192;
     std::vector<std::int32_t> chosen;
-    for (std::int32_t i = too_long ? n - 2 * block - 4 * width : 0; i < n; ++i) {
-        const std::int32_t in_block = i % block;
-        const bool near_step = i % step <= 1 || i % step == step - 1;
-        const bool near_block = in_block <= 2 * width + 2 || in_block >= block - 2 * width - 2;
-        if (i >= n - 4 * width - 4 || near_block || (!too_long && (i < 4096 || near_step)))
+    for (std::int32_t i = too_long ? n - 2 * s.block - 4 * s.width : 0; i < n; ++i) {
+        const std::int32_t in_block = i % s.block;
+        const bool near_width = i % s.width <= 1 || i % s.width == s.width - 1;
+        const bool near_block = in_block <= 2 * s.round + 2 || in_block >= s.block - 2 * s.round - 2;
+        if (i >= n - 4 * s.width - 4 || near_block || (!too_long && (i < 4096 || near_width)))
             chosen.push_back(i);
     }
     return chosen;
 }
 
-std::vector<Line> lines()
+// The tallest spread that lanes of lane_bits bits hold, and the smallest
+// one that the next narrower lanes do not.
+std::int64_t widest_spread(int lane_bits)
+{
+    return std::min<std::int64_t>((std::int64_t{1} << lane_bits) - 1, 2147483646);
+}
+
+std::int64_t narrowest_spread(int lane_bits)
+{
+    return lane_bits == 8 ? 0 : std::int64_t{1} << (lane_bits / 2);
+}
+
+// Heights from 1 to 1 + spread, both ends there, the tallest late.
+std::vector<std::int32_t> spread_heights(Random &random, std::size_t n, std::int64_t spread)
+{
+    std::vector<std::int32_t> heights(n);
+    for (std::int32_t &h : heights)
+        h = static_cast<std::int32_t>(1 + random.below(static_cast<std::uint32_t>(spread + 1)));
+    heights[0] = 1;
+    heights[n - n / 50 - 1] = static_cast<std::int32_t>(1 + spread);
+    return heights;
+}
+
+// The lines that a kernel of shape s is checked on, all within the spread
+// its lanes hold.
+std::vector<Line> lines(const Shape &s)
 {
     Random random(2026);
+    const std::int64_t wide = widest_spread(s.lane_bits);
     std::vector<Line> all;
+    // Every length up to three rounds and a vector past them, over ties.
     const std::vector<std::int32_t> ties{1, 2, 3, 4};
-    // Every length from 1 to past three widths of the widest vector.
-    for (std::size_t n = 1; n <= 3 * 64 + 9; ++n)
-        all.push_back({"ties n=" + std::to_string(n), random.heights(n, ties)});
-    // Random lines of random lengths, over ties and over the whole range.
-    std::vector<std::int32_t> wide;
-    for (int k = 0; k < 64; ++k)
-        wide.push_back(static_cast<std::int32_t>(1 + random.below(2147483647u)));
+    for (std::int32_t n = 1; n <= 3 * s.round + s.width + 2; ++n)
+        all.push_back({"ties n=" + std::to_string(n), random.heights(static_cast<std::size_t>(n), ties)});
+    // Random lines of random lengths, over ties and over the widest spread.
     for (int k = 0; k < 20; ++k) {
         const std::size_t n = 200 + random.below(3000);
         all.push_back({"random ties n=" + std::to_string(n), random.heights(n, ties)});
-        all.push_back({"random wide n=" + std::to_string(n), random.heights(n, wide)});
+        all.push_back({"random wide n=" + std::to_string(n), spread_heights(random, n, wide)});
     }
-    // Heights from low to low + spread, both ends there, at the spreads on
-    // either side of each change of lane width, with the tallest late; long
-    // enough for a block of the widest byte kernel.
-    const std::int32_t block_line = 255 * 2 * 64 + 300;
-    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll}) {
-        std::vector<std::int32_t> heights(static_cast<std::size_t>(block_line));
-        for (std::int32_t &h : heights)
-            h = static_cast<std::int32_t>(1 + random.below(static_cast<std::uint32_t>(spread + 1)));
-        heights[0] = 1;
-        heights[heights.size() - 100] = static_cast<std::int32_t>(1 + spread);
-        all.push_back({"spread " + std::to_string(spread), heights});
+    // The narrowest and the widest spread that these lanes take, over a
+    // block and more.
+    for (const std::int64_t spread : {narrowest_spread(s.lane_bits), wide})
+        all.push_back({"spread " + std::to_string(spread),
+                       spread_heights(random, static_cast<std::size_t>(s.block + 3 * s.width + 5), spread)});
+    // Nearly everybody in front taller, for so long that without the blocks
+    // every lane of every running count would count past its range.
+    if (s.lane_bits < 32 && s.block > 1) {
+        std::vector<std::int32_t> taller((std::size_t{1} << s.lane_bits) * static_cast<std::size_t>(s.round) +
+                                             static_cast<std::size_t>(s.round + 3),
+                                         2);
+        for (std::size_t k = 0; k < taller.size(); k += 997)
+            taller[k] = 1;
+        taller.back() = 1;
+        all.push_back({"counts past a lane's range", taller});
     }
-    // Nearly everybody in front taller, so that the counts pass 255 in every
-    // lane and then 65535 in every 32-bit sum of the widest vector (16 of
-    // them).
-    std::vector<std::int32_t> long_count(16 * 65536 + 5000, 2);
-    for (std::size_t k = 0; k < long_count.size(); k += 997)
-        long_count[k] = 1;
-    long_count.back() = 1;
-    all.push_back({"long counts", long_count});
     return all;
 }
 
-// Checks one kernel on a line, already in the kernel's lanes at line, at
-// the positions that matter for its width.
-void check_kernel(const char *name, Kernel kernel, const void *line, std::int32_t width, const Line &original,
-                  const std::vector<std::int32_t> &counts, long &checked)
+// Checks count on a line, already in the lanes it reads at line, at the
+// positions that matter for shape s; gives the number checked.
+long check_positions(const char *name, Scan count, const void *line, const Shape &s, const Line &original,
+                     const std::vector<std::int32_t> &counts)
 {
-    for (const std::int32_t i : positions(static_cast<std::int32_t>(original.heights.size()), width)) {
+    long checked = 0;
+    for (const std::int32_t i : positions(static_cast<std::int32_t>(original.heights.size()), s)) {
         ++checked;
-        const std::int32_t h = kernel(line, i);
+        const std::int32_t h = count(line, i);
         if (h != counts[static_cast<std::size_t>(i)]) {
             failed("%s on %s, position %d: %d, not %d", name, original.name.c_str(), i, h,
                    counts[static_cast<std::size_t>(i)]);
-            return;
+            break;
         }
     }
+    return checked;
 }
 
-#ifdef VECTOR_SCAN
+// Narrows x as the program does for kernel k; gives the line k reads.
+const void *line_for(const Kernel &k)
+{
+    const std::int32_t shortest = *std::min_element(x.begin(), x.end());
+    const bool narrowed = k.lane_bytes == 4 || (k.lane_bytes == 1 ? narrow<std::int8_t>(shortest)
+                                                                  : narrow<std::int16_t>(shortest));
+    if (!narrowed) {
+        std::printf("no memory for a narrow copy\n");
+        std::exit(failed_status);
+    }
+    return scan_line != nullptr ? scan_line : x.data();
+}
 
-struct Width {
-    int bits;
-    const char *missing; // why this processor cannot run it; null when it can
+int check_kernel(const std::string &name)
+{
+    const Kernel *found = nullptr;
+    for (const Kernel &k : kernels)
+        if (name == k.name)
+            found = &k;
+    if (found == nullptr) {
+        std::printf("no kernel %s in this build\n", name.c_str());
+        return failed_status;
+    }
+    if (!runs(*found)) {
+        std::printf("skipped: this processor cannot run %s\n", found->name);
+        return skipped;
+    }
+    const Shape s = shape_of(*found);
+    long checked = 0;
+    int scanned = 0;
+    for (const Line &line : lines(s)) {
+        x = line.heights;
+        const std::vector<std::int32_t> counts = taller_counts(x);
+        checked += check_positions(found->name, found->count, line_for(*found), s, line, counts);
+        end_scan();
+        ++scanned;
+    }
+    std::printf("%s: %d lines, %ld positions\n", found->name, scanned, checked);
+    return failures == 0 ? passed : failed_status;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// What the processor and its operating system say through cpuid and xgetbv,
+// asked without the compiler's builtins that the program asks.
+struct Processor {
+    bool sse2 = false, avx2 = false, avx512 = false, amd = false;
 };
 
-// The vector widths that the program carries for this processor.
-std::vector<Width> widths()
+Processor processor()
 {
-#if defined(__x86_64__)
-    const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return {{512, avx512 ? nullptr : "the processor lacks AVX-512 F and BW"},
-            {256, __builtin_cpu_supports("avx2") ? nullptr : "the processor lacks AVX2"},
-            {128, nullptr}};
-#elif defined(__i386__)
-    return {{128, __builtin_cpu_supports("sse2") ? nullptr : "the processor lacks SSE2"}};
-#else
-    return {{128, nullptr}};
-#endif
-}
-
-// Checks the kernels of one lane type at every width this processor has, on
-// each line whose spread the lanes hold; the line is narrowed as the program
-// narrows it, by its own code.
-template <class Lane>
-void check_lanes(const std::vector<Line> &all, const std::vector<std::vector<std::int32_t>> &counts)
-{
-    constexpr std::int64_t range = std::int64_t{1} << (8 * sizeof(Lane));
-    for (const Width &w : widths()) {
-        if (w.missing != nullptr) {
-            std::printf("skipped %d bits, %d-bit lanes: %s\n", w.bits, 8 * static_cast<int>(sizeof(Lane)), w.missing);
-            continue;
-        }
-        long checked = 0;
-        int scanned = 0;
-        for (std::size_t k = 0; k < all.size(); ++k) {
-            x = all[k].heights;
-            const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-            if (std::int64_t{*tallest} - *shortest >= range)
-                continue;
-            const void *line = x.data();
-            if (sizeof(Lane) < sizeof(std::int32_t)) {
-                if (!narrow<Lane>(*shortest, w.bits)) {
-                    failed("no memory for a narrow copy of %s", all[k].name.c_str());
-                    continue;
-                }
-                line = scan_line;
-            }
-            const std::string name =
-                std::to_string(w.bits) + " bits, " + std::to_string(8 * sizeof(Lane)) + "-bit lanes";
-            check_kernel(name.c_str(), vector_kernel<Lane>(w.bits), line,
-                         static_cast<std::int32_t>(w.bits / 8 / sizeof(Lane)), all[k], counts[k], checked);
-            end_scan();
-            ++scanned;
-        }
-        std::printf("%d bits, %d-bit lanes: %d lines, %ld positions\n", w.bits, 8 * static_cast<int>(sizeof(Lane)),
-                    scanned, checked);
+    Processor p;
+    unsigned a, b, c, d;
+    if (__get_cpuid(0, &a, &b, &c, &d) == 0)
+        return p;
+    p.amd = b == 0x68747541 && d == 0x69746e65 && c == 0x444d4163; // "AuthenticAMD"
+    __get_cpuid(1, &a, &b, &c, &d);
+    p.sse2 = (d >> 26) & 1;
+    const bool osxsave = (c >> 27) & 1;
+    unsigned long long saved = 0; // the register states the system saves
+    if (osxsave) {
+        unsigned low, high;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        saved = (static_cast<unsigned long long>(high) << 32) | low;
     }
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) {
+        p.avx2 = (b >> 5 & 1) && (saved & 0x6) == 0x6;
+        p.avx512 = (b >> 16 & 1) && (b >> 30 & 1) && (saved & 0xe6) == 0xe6;
+    }
+    return p;
 }
+#endif
 
-// The widest vector the processor has, by what it reports.
-int widest_bits()
+// The vector width that the choice should take on this processor, by what
+// the processor itself says, with the rule: 512 bits on AMD only.
+int expected_bits()
 {
-    for (const Width &w : widths())
-        if (w.missing == nullptr)
-            return w.bits;
+#if !defined(VECTOR_SCAN)
     return 0;
-}
-
-// The program's choice of width is one the processor has, and on x86-64
-// the one the rule names.
-void check_choice()
-{
-    const int chosen = vector_bits();
-    std::printf("the program chooses %d bits; the widest this processor has is %d\n", chosen, widest_bits());
-    if (chosen > widest_bits())
-        failed("the program chooses %d bits, wider than the processor's %d", chosen, widest_bits());
-#if defined(__x86_64__)
-    const int rule = widest_bits() == 512 && !__builtin_cpu_is("amd") ? 256 : widest_bits();
-    if (chosen != rule)
-        failed("the program chooses %d bits where its rule gives %d", chosen, rule);
+#elif defined(__x86_64__)
+    const Processor p = processor();
+    return p.avx512 && p.amd ? 512 : p.avx2 ? 256 : 128;
+#elif defined(__i386__)
+    return processor().sse2 ? 128 : 0;
 #else
-    if (chosen != widest_bits())
-        failed("the program chooses %d bits, not the %d this processor has", chosen, widest_bits());
+    return 128;
 #endif
 }
 
+// On x86 each kernel runs exactly where the processor has its features.
+void check_runs()
+{
+#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
+    const Processor p = processor();
+    std::printf("the processor says: SSE2 %d, AVX2 %d, AVX-512 F and BW %d, AMD %d\n", p.sse2, p.avx2, p.avx512,
+                p.amd);
+    for (const Kernel &k : kernels) {
+        const bool has = k.bits == 512 ? p.avx512 : k.bits == 256 ? p.avx2 : k.bits == 128 ? p.sse2 : true;
+        if (runs(k) != has)
+            failed("%s: the program says it %s here, the processor says it %s", k.name, runs(k) ? "runs" : "does not",
+                   has ? "does" : "does not");
+    }
 #endif
+}
 
-// The program's own count, Hany, agrees at the checked positions before the
-// search (on the heights of x as they are), while the scan is prepared, and
-// once it is over; and Maxszamol names the right student.
-void check_hany(const std::vector<Line> &all, const std::vector<std::vector<std::int32_t>> &counts)
+// The choice for each spread: the width the processor and the rule give,
+// and the narrowest lanes that hold the spread; and the kernel chosen
+// counts right.
+int check_choice()
+{
+    check_runs();
+    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll}) {
+        const Kernel &k = choose(spread);
+        const int lane_bytes = expected_bits() == 0 ? 4 : spread <= 255 ? 1 : spread <= 65535 ? 2 : 4;
+        std::printf("spread %lld: %s\n", static_cast<long long>(spread), k.name);
+        if (k.bits != expected_bits() || k.lane_bytes != lane_bytes)
+            failed("spread %lld: the program chooses %s, not %d bits of %d-byte lanes",
+                   static_cast<long long>(spread), k.name, expected_bits(), lane_bytes);
+        Random random(static_cast<std::uint64_t>(spread));
+        x = spread_heights(random, 3000, spread);
+        const std::vector<std::int32_t> counts = taller_counts(x);
+        check_positions(k.name, k.count, line_for(k), shape_of(k), {"a line at that spread", x}, counts);
+        end_scan();
+    }
+    return failures == 0 ? passed : failed_status;
+}
+
+// Hany agrees before the search (on the heights of x as they are), while
+// the scan is prepared, and once it is over; and Maxszamol names the
+// right student.  The lines are those of each kernel the search chooses.
+int check_hany()
 {
     long checked = 0;
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        if (all[k].heights.size() > 100000)
-            continue; // the plain loop on the longest line takes too long under an emulator
-        x = all[k].heights;
-        const Kernel hany = [](const void *, std::int32_t i) { return Hany(i); };
-        check_kernel("Hany before the search", hany, nullptr, 64, all[k], counts[k], checked);
-        start_scan();
-        check_kernel("Hany during the search", hany, nullptr, 64, all[k], counts[k], checked);
-        end_scan();
-        check_kernel("Hany after the search", hany, nullptr, 64, all[k], counts[k], checked);
-        const auto most = std::max_element(counts[k].begin(), counts[k].end()) - counts[k].begin();
-        if (Maxszamol() != most)
-            failed("Maxszamol on %s: %d, not %d", all[k].name.c_str(), Maxszamol(), static_cast<int>(most));
+    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll}) {
+        const Kernel &k = choose(spread);
+        const Shape s = shape_of(k);
+        std::vector<Line> all = lines(s);
+        Random random(static_cast<std::uint64_t>(spread));
+        all.push_back({"spread " + std::to_string(spread),
+                       spread_heights(random, static_cast<std::size_t>(2 * s.block + 100), spread)});
+        for (const Line &line : all) {
+            if (line.heights.size() > 100000)
+                continue; // the plain loop on the longest lines takes too long under an emulator
+            x = line.heights;
+            const std::vector<std::int32_t> counts = taller_counts(x);
+            const Scan hany = [](const void *, std::int32_t i) { return Hany(i); };
+            checked += check_positions("Hany before the search", hany, nullptr, s, line, counts);
+            start_scan();
+            checked += check_positions("Hany during the search", hany, nullptr, s, line, counts);
+            end_scan();
+            checked += check_positions("Hany after the search", hany, nullptr, s, line, counts);
+            const auto most = std::max_element(counts.begin(), counts.end()) - counts.begin();
+            if (Maxszamol() != most)
+                failed("Maxszamol on %s: %d, not %d", line.name.c_str(), Maxszamol(), static_cast<int>(most));
+        }
     }
     std::printf("Hany before, during and after the search: %ld positions\n", checked);
+    return failures == 0 ? passed : failed_status;
 }
 
 // Without memory for the narrow copy, under an address-space limit just
 // above what the process uses, the scan takes x itself, with the same
-// counts.  The limit names no allocation call; where it does not hold the
-// check says so.  Under an emulator it is not tried: the limit would apply
-// to the emulator, and qemu-i386 does not even come back from fork.
-void check_no_memory_for_the_copy(bool emulated)
+// counts, in a child that runs as the program does, with its new-handler.
+// Under an emulator it is not tried: the limit would apply to the emulator,
+// and qemu-i386 does not even come back from fork.
+int check_fallback(bool emulated)
 {
-#if defined(LIMITS_APPLY) && defined(VECTOR_SCAN)
-    if (emulated) {
-        std::printf("skipped the narrow copy without memory: under an emulator\n");
-        return;
+    if (choose(0).lane_bytes == 4) {
+        std::printf("skipped: the program takes x itself on this processor\n");
+        return skipped;
     }
-    if (vector_bits() == 0) {
-        std::printf("skipped the narrow copy without memory: the program takes the plain loop here\n");
-        return;
+#if defined(LIMITS_APPLY)
+    if (emulated) {
+        std::printf("skipped: under an emulator the limit would apply to the emulator\n");
+        return skipped;
     }
     for (const std::int32_t spread : {5, 500}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
+            std::set_new_handler(out_of_memory);
             x.assign(1 << 20, 1);
             for (std::size_t k = 0; k < x.size(); k += 3)
                 x[k] += static_cast<std::int32_t>(k % static_cast<std::size_t>(spread + 1));
@@ -311,8 +403,8 @@ void check_no_memory_for_the_copy(bool emulated)
             if (taken == 64)
                 _exit(2);
             start_scan();
-            const bool took_x = scan_line == nullptr && narrow_copy == nullptr &&
-                                scan_kernel == vector_kernel<std::int32_t>(vector_bits());
+            const bool took_x =
+                scan_line == nullptr && scan_kernel == choose(std::numeric_limits<std::uint32_t>::max()).count;
             bool agree = true;
             for (std::size_t i = x.size() - 200; i < x.size(); ++i)
                 agree = agree && Hany(static_cast<std::int32_t>(i)) == counts[i];
@@ -323,47 +415,42 @@ void check_no_memory_for_the_copy(bool emulated)
         waitpid(child, &status, 0);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
         if (code == 2 || code == 3) {
-            std::printf("skipped the narrow copy without memory: the address-space limit %s\n",
-                        code == 2 ? "does not hold here" : "could not be set");
-            return;
+            std::printf("skipped: the address-space limit %s\n", code == 2 ? "does not hold here" : "could not be set");
+            return skipped;
         }
         if (code != 0)
             failed("without memory for the narrow copy, spread %d: the scan %s (status %d)", spread,
-                   code == 1 ? "did not take x itself or miscounted" : "crashed", code);
+                   code == 1 ? "did not take x itself, miscounted or ended the run" : "crashed", code);
         else
             std::printf("without memory for the narrow copy, spread %d: x itself, the same counts\n", spread);
     }
+    return failures == 0 ? passed : failed_status;
 #else
     static_cast<void>(emulated);
-    std::printf("skipped the narrow copy without memory: no address-space limit can be set in this build\n");
+    std::printf("skipped: no address-space limit can be set in this build\n");
+    return skipped;
 #endif
 }
 
 } // namespace
 
-// With the argument "emulated", it runs under an emulator.
 int main(int argc, char **argv)
 {
-    const std::vector<Line> all = lines();
-    std::vector<std::vector<std::int32_t>> counts;
-    for (const Line &line : all)
-        counts.push_back(taller_counts(line.heights));
-
-    long checked = 0;
-    for (std::size_t k = 0; k < all.size(); ++k)
-        if (all[k].heights.size() <= 100000)
-            check_kernel("the plain kernel", taller_plain, all[k].heights.data(), 64, all[k], counts[k], checked);
-    std::printf("the plain kernel: %ld positions\n", checked);
-#ifdef VECTOR_SCAN
-    check_choice();
-    check_lanes<std::int8_t>(all, counts);
-    check_lanes<std::int16_t>(all, counts);
-    check_lanes<std::int32_t>(all, counts);
-#else
-    std::printf("no vector kernels in this build\n");
-#endif
-    check_hany(all, counts);
-    check_no_memory_for_the_copy(argc > 1 && std::string(argv[1]) == "emulated");
-    std::printf("%s\n", failures == 0 ? "all agree" : "FAILED");
-    return failures == 0 ? 0 : 1;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const bool emulated = !args.empty() && args.back() == "emulated";
+    if (args.size() == 1 && args[0] == "list") {
+        for (const Kernel &k : kernels)
+            std::printf("%s\n", k.name);
+        return passed;
+    }
+    if (args.size() >= 2 && args[0] == "kernel")
+        return check_kernel(args[1]);
+    if (!args.empty() && args[0] == "choice")
+        return check_choice();
+    if (!args.empty() && args[0] == "hany")
+        return check_hany();
+    if (!args.empty() && args[0] == "fallback")
+        return check_fallback(emulated);
+    std::printf("usage: scan-check list | kernel NAME | choice | hany | fallback [emulated]\n");
+    return failed_status;
 }
