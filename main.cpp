@@ -464,7 +464,7 @@ std::int32_t taller_plain(const void *line, std::int32_t i)
 
 /* A lane counts at most one student per round of running_counts vectors, so
  * a block of block_rounds rounds cannot overflow even a byte lane. */
-constexpr std::int32_t running_counts = 2;
+constexpr std::int32_t running_counts = 4;
 constexpr std::int32_t block_rounds = 255;
 
 /* A vector of `bytes` bytes of T.  It is a struct because g++ drops the

@@ -107,7 +107,7 @@ void time_rows(const char *lanes, std::int32_t n, const void *line, std::vector<
         if (!rows[r].shares.empty())
             std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
         const std::string length = r == 0 ? std::to_string(n) : "";
-        std::printf("%-7s %-8s %-11s %13.3e %7.1f%% %7s\n", r == 0 ? lanes : "", length.c_str(), rows[r].name.c_str(),
+        std::printf("%-7s %-8s %-15s %13.3e %7.1f%% %7s\n", r == 0 ? lanes : "", length.c_str(), rows[r].name.c_str(),
                     median(rows[r].rates), 100 * spread(rows[r].rates), share);
     }
     std::fflush(stdout);
@@ -152,7 +152,7 @@ void time_kernels()
                 "the median over the passes.  \"again\": the program's own choice, timed a second time.\n"
                 "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
                 passes);
-    std::printf("%-7s %-8s %-11s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
+    std::printf("%-7s %-8s %-15s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
     for (const std::int32_t n : {100000, 1000000}) {
         make_line(n, 100, 219);
         time_line("8-bit", n);

@@ -37,6 +37,8 @@ install(TARGETS diaksor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Debian wants the manual page and the changelog compressed, with no name
 # or date in the gzip header; without gzip they are installed as they are.
+# They are made with the program, so that whatever builds the program can
+# install all that the install step lists.
 find_program(GZIP_EXECUTABLE gzip)
 function(install_compressed source destination name)
   if(GZIP_EXECUTABLE)
@@ -45,6 +47,7 @@ function(install_compressed source destination name)
       COMMAND ${GZIP_EXECUTABLE} -9n -c ${source} > ${compressed}
       DEPENDS ${source} VERBATIM)
     add_custom_target(compress-${name} ALL DEPENDS ${compressed})
+    add_dependencies(diaksor compress-${name})
     install(FILES ${compressed} DESTINATION ${destination})
   else()
     install(FILES ${source} DESTINATION ${destination} RENAME ${name})
@@ -56,9 +59,10 @@ install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # cpack -G DEB in the build directory makes the package, for the processor
 # the build is for.  A native build asks dpkg-shlibdeps for the libraries the
-# program needs; it cannot read a cross build's program, which then names
-# the libraries that dpkg-shlibdeps gives for the native build of the same
-# code with the same toolchain.
+# program needs.  It cannot read a cross build's program, so a cross build
+# names them by hand: what dpkg-shlibdeps gives for the native amd64 build of
+# the same code with Debian 12's g++ 12, which the cross compilers of that
+# release match.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   message(STATUS "Debian package: none, the build is not for Linux")
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
