@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -31,6 +30,7 @@
 
 #include "bench/ceiling.h"
 #include "tests/random.h"
+#include "tests/temporary_file.h"
 #include "tests/variants.h"
 
 namespace {
@@ -226,12 +226,6 @@ std::vector<Build> builds()
 void write_file(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // Reads the peak resident memory of a process stopped on its way out; the

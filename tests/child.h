@@ -108,8 +108,16 @@ public:
     // Waits until standard output has grown to at least size bytes; false
     // when that does not happen within the timeout.
     bool await_output(std::size_t size, std::chrono::milliseconds timeout);
+    // Waits until standard output has grown to the size of text; true when
+    // it then holds exactly text.
+    bool shows(const std::string &text, std::chrono::milliseconds timeout = 5s)
+    {
+        return await_output(text.size(), timeout) && out() == text;
+    }
     // Output collected so far.
     const std::string &out() const { return result_.out; }
+    // The program's process.
+    pid_t pid() const { return pid_; }
     // Closes standard input, collects all remaining output and the status.
     Result finish();
 

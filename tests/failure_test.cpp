@@ -45,39 +45,46 @@ TEST_P(EarlyEndTest, ClosesTheLineAndReportsIt)
 INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
                          [](const testing::TestParamInfo<EarlyEnd> &info) { return info.param.name; });
 
+// On Windows the byte 0x1A ends the input for good, though the file goes on
+// past a whole buffer, so that a second read would find more words.
+TEST(CtrlZ, EndsTheInputOnWindows)
+{
+    if (!child::for_windows(DIAKSOR))
+        GTEST_SKIP() << "0x1A ends the input only on Windows";
+    std::string bytes = "2 5 \x1a";
+    for (int k = 0; k < 35000; ++k)
+        bytes += "7 ";
+    const TemporaryFile input(bytes);
+    child::Options options;
+    options.in = child::file(input.path());
+    EXPECT_EQ(child::run(DIAKSOR, "", options),
+              child::expected(DIAKSOR, count_request + height_requests(1, 2) + "\n", input_ended, 1));
+}
+
 // Standard input that cannot be read at all: no descriptor, on every
-// platform, or a directory, which Windows cannot be handed.
+// platform, or a directory, which only a POSIX program can be handed.
 struct ReadFailure {
     const char *name;
     child::Stream in;
+    bool posix_only;
 };
 
 void PrintTo(const ReadFailure &c, std::ostream *os) { *os << c.name; }
 
 class ReadFailureTest : public testing::TestWithParam<ReadFailure> {};
-class PosixReadFailureTest : public Needs<Need::posix, ReadFailureTest> {};
-
-void expect_read_failure(const child::Stream &in)
-{
-    child::Options options;
-    options.in = in;
-    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, count_request + "\n", input_failed, 1));
-}
 
 TEST_P(ReadFailureTest, ClosesTheLineAndReportsIt)
 {
-    expect_read_failure(GetParam().in);
+    if (GetParam().posix_only && !missing(Need::posix).empty())
+        GTEST_SKIP() << missing(Need::posix);
+    child::Options options;
+    options.in = GetParam().in;
+    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, count_request + "\n", input_failed, 1));
 }
 
-TEST_P(PosixReadFailureTest, ClosesTheLineAndReportsIt)
-{
-    expect_read_failure(GetParam().in);
-}
-
-INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest, testing::Values(ReadFailure{"InputIsClosed", child::closed()}),
-                         [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(ReadFailures, PosixReadFailureTest,
-                         testing::Values(ReadFailure{"InputIsADirectory", child::file("/")}),
+INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
+                         testing::Values(ReadFailure{"InputIsClosed", child::closed(), false},
+                                         ReadFailure{"InputIsADirectory", child::file("/"), true}),
                          [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
 
 // Standard output that cannot be written: the failure is said once, and
@@ -196,35 +203,52 @@ INSTANTIATE_TEST_SUITE_P(ResultLine, FileSizeLimitTest, testing::Values(0, 5),
 
 class Memory : public Needs<Need::own_process> {};
 
-// From a limit too low for the program to be loaded at all to one it runs
-// well under: wherever its memory runs out, the run ends with the message
-// and status 1 (the loader's own failure is 127), never by a signal.
+// The address space that the program holds while it waits for its first
+// word, measured on a run of its own.
+unsigned long address_space_at_first_read()
+{
+    child::Process program(DIAKSOR);
+    if (!program.await_output(count_request.size(), std::chrono::seconds(5)))
+        return 0;
+    const std::string status = read_file("/proc/" + std::to_string(program.pid()) + "/status");
+    const std::size_t at = status.find("VmSize:");
+    return at == std::string::npos ? 0 : std::strtoul(status.c_str() + at + 7, nullptr, 10) << 10;
+}
+
+// Under a limit of just the address space that the program holds when it
+// starts to read, the list of heights can grow only within what the C
+// library already holds: the run ends with the message and status 1, after
+// the requests answered so far, never by a signal.  The loader may need a
+// little more for a moment than it leaves mapped, so the limit is raised a
+// page at a time while the program cannot even be loaded (status 127).
 TEST_F(Memory, ShortFromTheStartIsReported)
 {
-    const std::string input = "2 5 6\n";
-    const std::string whole = count_request + height_requests(1, 2) + result_line(1);
-    int reported = 0, finished = 0;
-    for (unsigned long kib = 2048; kib <= 12288; kib += 16) {
+    const unsigned long start = address_space_at_first_read();
+    ASSERT_GT(start, 0u);
+    constexpr int heights = 100000;
+    std::string input = "2147483647\n";
+    for (int k = 0; k < heights; ++k)
+        input += "1\n";
+    child::Result result;
+    unsigned long limit = start;
+    for (; limit < start + (256ul << 10); limit += 4096) {
         child::Options options;
-        options.memory_limit = kib << 10;
-        const child::Result result = child::run(DIAKSOR, input, options);
-        if (result.status == 0) {
-            EXPECT_EQ(result.out, whole) << kib << " KiB";
-            ++finished;
-        } else if (result.status == 1) {
-            EXPECT_EQ(result.err, out_of_memory) << kib << " KiB";
-            ASSERT_FALSE(result.out.empty()) << kib << " KiB";
-            EXPECT_EQ(result.out.back(), '\n') << kib << " KiB";
-            EXPECT_EQ(whole.compare(0, result.out.size() - 1, result.out, 0, result.out.size() - 1), 0)
-                << kib << " KiB: " << result.out;
-            ++reported;
-        } else {
-            EXPECT_EQ(result.status, 127) << kib << " KiB: " << result.err;
-            EXPECT_EQ(result.out, "") << kib << " KiB";
-        }
+        options.memory_limit = limit;
+        result = child::run(DIAKSOR, input, options);
+        if (result.status != 127)
+            break;
     }
-    EXPECT_GT(reported, 0);
-    EXPECT_GT(finished, 0);
+    const std::string why = "under a limit of " + std::to_string(limit) + " bytes, " +
+                            std::to_string(limit - start) + " past the address space at the first read";
+    std::size_t requests = 0;
+    for (std::size_t at = result.out.find(". magassagot"); at != std::string::npos;
+         at = result.out.find(". magassagot", at + 1))
+        ++requests;
+    EXPECT_LT(requests, static_cast<std::size_t>(heights)) << why;
+    EXPECT_EQ(result,
+              child::expected(DIAKSOR, count_request + height_requests(1, static_cast<std::int64_t>(requests)) + "\n",
+                              out_of_memory, 1))
+        << why;
 }
 
 // A count is only a claim: two billion students followed by three heights

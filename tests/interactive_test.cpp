@@ -1,9 +1,9 @@
 // Dialogues that arrive over time.  One is driven the way a person at the
-// keyboard drives it: each answer is sent only once its request can be read,
-// so a request left in the buffer fails the test on its timeout instead of
-// hanging it.  Others arrive in small pieces, splitting words, signs and line
-// ends across reads, and must be answered as if they had come at once.
+// keyboard drives it, each answer sent only once its request can be read.
+// Others arrive in small pieces, splitting words, signs and line ends across
+// reads, and must be answered as if they had come at once.
 #include "child.h"
+#include "converse.h"
 #include "needs.h"
 #include "texts.h"
 
@@ -19,86 +19,69 @@ namespace {
 using namespace texts;
 using namespace std::chrono_literals;
 
+// The steps of a dialogue on pipes: each answer, and the reply it gets.
+std::vector<Step> on_pipes(const std::vector<std::pair<std::string, std::string>> &answers)
+{
+    std::vector<Step> steps;
+    for (const auto &[answer, reply] : answers)
+        steps.push_back({answer, child::as_written(DIAKSOR, reply)});
+    return steps;
+}
+
 // The streams of one run: pipes as they usually are, or left non-blocking by
-// another program, where a read or a write finds nothing to do yet.
+// another program, where a read or a write finds nothing to do yet; Windows
+// has no non-blocking descriptors to hand over.
 struct Streams {
     const char *name;
     child::Stream in, out;
+    bool posix_only;
 };
 
 void PrintTo(const Streams &c, std::ostream *os) { *os << c.name; }
 
-// Plays the dialogue over streams, each answer sent once its request is
-// there to read.
-void converse(const Streams &streams)
-{
-    struct Step {
-        std::string answer;
-        std::string reply; // what the program writes in return
-    };
-    const Step steps[] = {
-        {"abc\n", not_natural},
-        {"3\n", height_request(1)},
-        {"0\n", not_natural},
-        {"\n", ""},
-        {"170\n", height_request(2)},
-        {"180\n", height_request(3)},
-        {"175\n", result_line(3)},
-    };
-    child::Options options;
-    options.in = streams.in;
-    options.out = streams.out;
-    child::Process program(DIAKSOR, options);
-    std::string shown = count_request;
-    ASSERT_TRUE(program.await_output(shown.size(), 5s)) << "seen: " << program.out();
-    for (const Step &step : steps) {
-        ASSERT_EQ(program.out(), shown);
-        ASSERT_TRUE(program.send(step.answer));
-        shown += child::as_written(DIAKSOR, step.reply);
-        ASSERT_TRUE(program.await_output(shown.size(), 5s)) << "after " << step.answer << "seen: " << program.out();
-    }
-    EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
-}
-
 class InteractiveTest : public testing::TestWithParam<Streams> {};
-// Windows has no non-blocking descriptors to hand over.
-class NonBlockingTest : public Needs<Need::posix, InteractiveTest> {};
 
 TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
 {
-    converse(GetParam());
+    if (GetParam().posix_only && !missing(Need::posix).empty())
+        GTEST_SKIP() << missing(Need::posix);
+    child::Options options;
+    options.in = GetParam().in;
+    options.out = GetParam().out;
+    child::Process program(DIAKSOR, options);
+    std::string shown = count_request;
+    ASSERT_TRUE(converse(program, shown,
+                         on_pipes({{"abc\n", not_natural},
+                                   {"3\n", height_request(1)},
+                                   {"0\n", not_natural},
+                                   {"\n", ""},
+                                   {"170\n", height_request(2)},
+                                   {"180\n", height_request(3)},
+                                   {"175\n", result_line(3)}})));
+    EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
 }
 
-TEST_P(NonBlockingTest, EveryRequestIsVisibleBeforeItsAnswer)
-{
-    converse(GetParam());
-}
-
-const auto stream_name = [](const testing::TestParamInfo<Streams> &info) { return info.param.name; };
-
-const Streams pipes[] = {{"Pipes", {}, {}}};
-const Streams nonblocking[] = {{"NonBlockingInput", child::nonblocking_pipe(), child::Stream()},
-                               {"NonBlockingOutput", child::Stream(), child::nonblocking_pipe()},
-                               {"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe()}};
-INSTANTIATE_TEST_SUITE_P(Interactive, InteractiveTest, testing::ValuesIn(pipes), stream_name);
-INSTANTIATE_TEST_SUITE_P(Interactive, NonBlockingTest, testing::ValuesIn(nonblocking), stream_name);
+INSTANTIATE_TEST_SUITE_P(
+    Interactive, InteractiveTest,
+    testing::Values(Streams{"Pipes", {}, {}, false},
+                    Streams{"NonBlockingInput", child::nonblocking_pipe(), child::Stream(), true},
+                    Streams{"NonBlockingOutput", child::Stream(), child::nonblocking_pipe(), true},
+                    Streams{"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe(), true}),
+    [](const testing::TestParamInfo<Streams> &info) { return info.param.name; });
 
 // Answers ended by a carriage return alone, each the last byte the pipe
 // holds, are taken at once: the program must not wait for a line feed that
 // may never come.
 TEST(Pieces, CarriageReturnEndsAWordAtOnce)
 {
-    const std::pair<std::string, std::string> steps[] = {
-        {"3\r", height_request(1)}, {"0\r", not_natural}, {"170\r", height_request(2)},
-        {"180\r", height_request(3)}, {"175\r", result_line(3)}};
     child::Process program(DIAKSOR);
     std::string shown = count_request;
-    ASSERT_TRUE(program.await_output(shown.size(), 10s)) << "seen: " << program.out();
-    for (const auto &[answer, reply] : steps) {
-        ASSERT_TRUE(program.send(answer));
-        shown += child::as_written(DIAKSOR, reply);
-        ASSERT_TRUE(program.await_output(shown.size(), 10s)) << "after " << answer << "seen: " << program.out();
-    }
+    ASSERT_TRUE(converse(program, shown,
+                         on_pipes({{"3\r", height_request(1)},
+                                   {"0\r", not_natural},
+                                   {"170\r", height_request(2)},
+                                   {"180\r", height_request(3)},
+                                   {"175\r", result_line(3)}})));
     EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
 }
 

@@ -19,12 +19,6 @@ namespace {
 
 using namespace texts;
 
-struct Expected {
-    std::string out;
-    std::string err;
-    int status;
-};
-
 bool separates(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -47,7 +41,7 @@ std::int64_t value(const std::string &word)
     return v < INT32_MIN || v > INT32_MAX ? 0 : v;
 }
 
-Expected model(const std::string &input)
+child::Result model(const std::string &input)
 {
     std::vector<std::string> words(1);
     for (char c : input)
@@ -72,7 +66,7 @@ Expected model(const std::string &input)
         }
         return 0;
     };
-    auto early_end = [&] { return Expected{out + (request_open ? "\n" : ""), input_ended, 1}; };
+    auto early_end = [&] { return child::Result{out + (request_open ? "\n" : ""), input_ended, 1}; };
 
     const std::int64_t n = natural();
     if (n == 0)
@@ -202,7 +196,7 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
     int failures = 0;
     for (int k = 0; k < inputs_per_shard && failures < 3; ++k) {
         const std::string input = generator.input();
-        const Expected expected = model(input);
+        const child::Result expected = model(input);
         const child::Result result = child::run(DIAKSOR, input);
         if (result == child::expected(DIAKSOR, expected.out, expected.err, expected.status))
             continue;

@@ -4,28 +4,24 @@
 #pragma once
 
 #include "child.h"
+#include "temporary_file.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 
 // Tells whether the program under test was built with AddressSanitizer,
 // whose runtime it then names.
 inline bool sanitized()
 {
-    static const bool found = [] {
-        std::ifstream file(DIAKSOR, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        return bytes.find("__asan_init") != std::string::npos;
-    }();
+    static const bool found = read_file(DIAKSOR).find("__asan_init") != std::string::npos;
     return found;
 }
 
 enum class Need {
     posix,       // a program built for a POSIX system: signals, /dev/full, lseek
-    own_process, // also its own native process: limits and preloaded libraries
-                 // reach the program itself, not an emulator or a sanitizer
+    native,      // also a program of this machine, started without a launcher
+    own_process, // also its own process: limits and preloaded libraries reach
+                 // the program itself, not an emulator or a sanitizer's runtime
 };
 
 // Why the program cannot be run as need asks; empty when it can.
@@ -38,7 +34,7 @@ inline std::string missing(Need need)
     if (!child::launcher().empty())
         return "the program runs under " + child::launcher()[0] +
                ", to which limits and preloaded libraries would apply instead";
-    if (sanitized())
+    if (need == Need::own_process && sanitized())
         return "a sanitizer reserves more address space than any limit, and its runtime must be loaded first";
     return "";
 }

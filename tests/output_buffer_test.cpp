@@ -8,6 +8,7 @@
 #include "main.cpp"
 #undef main
 
+#include "child.h"
 #include "temporary_file.h"
 #include "texts.h"
 
@@ -44,7 +45,7 @@ template <class Body> std::pair<std::string, int> in_child(const std::string &pa
     close(errors[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return {err, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+    return {err, child::exit_status(status)};
 }
 
 // Appends count bytes of letters, none a line end.

@@ -35,6 +35,17 @@ std::string long_output()
 }
 
 class Streams : public Needs<Need::posix> {};
+
+// Sends the long input while nobody reads the output, so that the pipe
+// fills, then reads it all: the output arrives whole.
+void expect_to_wait_for_the_reader(const child::Options &options)
+{
+    child::Process program(DIAKSOR, options);
+    ASSERT_TRUE(program.send(long_input));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(program.finish(), child::expected(DIAKSOR, long_output(), "", 0))
+        << "non-blocking: " << options.out.nonblocking;
+}
 class ShortWrites : public Needs<Need::own_process> {};
 
 // Every write takes three bytes at most: the output, and the message on
@@ -73,10 +84,7 @@ TEST_F(Interrupted, ReadsWritesAndWaitsGoOn)
     for (const bool nonblocking : {false, true}) {
         if (nonblocking)
             options.out = child::nonblocking_pipe();
-        child::Process program(DIAKSOR, options);
-        ASSERT_TRUE(program.send(long_input));
-        std::this_thread::sleep_for(200ms); // the pipe fills, and nobody reads
-        EXPECT_EQ(program.finish(), child::expected(DIAKSOR, long_output(), "", 0)) << "non-blocking: " << nonblocking;
+        expect_to_wait_for_the_reader(options);
     }
 }
 
@@ -86,10 +94,7 @@ TEST_F(Streams, NonBlockingOutputWaitsForTheReader)
 {
     child::Options options;
     options.out = child::nonblocking_pipe();
-    child::Process program(DIAKSOR, options);
-    ASSERT_TRUE(program.send(long_input));
-    std::this_thread::sleep_for(300ms); // the pipe fills, and nobody reads
-    EXPECT_EQ(program.finish(), child::expected(DIAKSOR, long_output(), "", 0));
+    expect_to_wait_for_the_reader(options);
 }
 
 // What a seekable standard input holds after the last height stays there:
@@ -136,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rest{"FarBehindTheFirstRead", repeated("x ", 40000) + "2 170 160\nlast\n",
              count_request + repeated(not_natural, 40000) + height_requests(1, 2) + result_line(2), "last\n"},
         Rest{"OneByteLeft", "1 5 x", count_request + height_request(1) + result_line(1), "x"},
+        // Where 0x1A ends the input, on Windows, the rest from it on stays.
+        Rest{"CtrlZAndAfterIt", "1 5 \x1arest", count_request + height_request(1) + result_line(1), "\x1arest"},
         Rest{"RestGoesOnPastTheFirstRead", "1 5\n" + repeated("y\n", 100000),
              count_request + height_request(1) + result_line(1), repeated("y\n", 100000)}),
     [](const testing::TestParamInfo<Rest> &info) { return info.param.name; });

@@ -1,4 +1,5 @@
-// A file that a test writes or reads, removed again at the end of the test.
+// Files for the tests and the benchmark: the whole of a file's bytes, and a
+// file that a test writes or reads, removed again at the end of the test.
 #pragma once
 
 #include <cstdlib>
@@ -7,6 +8,13 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+
+// Every byte of the file at path; none where it cannot be read.
+inline std::string read_file(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 // A file of the given bytes, removed again with the object.
 class TemporaryFile {
@@ -29,11 +37,7 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     ~TemporaryFile() { unlink(path_.c_str()); }
     const std::string &path() const { return path_; }
-    std::string contents() const
-    {
-        std::ifstream file(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
+    std::string contents() const { return read_file(path_); }
 
 private:
     std::string path_;

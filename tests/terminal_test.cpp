@@ -2,6 +2,7 @@
 // is on the screen, and the whole screen is checked at the end, with the
 // terminal's echo of what was typed and its CR LF line ends.
 #include "child.h"
+#include "converse.h"
 #include "needs.h"
 #include "texts.h"
 
@@ -80,10 +81,10 @@ public:
             ;
         return screen_ == text;
     }
-    // Types keys on the keyboard.
-    void type(const std::string &keys)
+    // Types keys on the keyboard; false when the terminal did not take them.
+    bool send(const std::string &keys)
     {
-        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        return write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
     }
     // Waits until the program sleeps in a read; false if it does not within
     // five seconds.  A terminal that hangs up during the read makes it fail,
@@ -134,85 +135,74 @@ private:
     std::string errors_text_;
 };
 
-using Steps = std::vector<std::pair<std::string, std::string>>;
-
-// Types each answer once the screen shows all that should be there so far,
-// and adds its echo and the program's reply to what should be there next.
-bool converse(Terminal &terminal, std::string &screen, const Steps &steps)
+// Keys typed at the terminal, and the program's reply: the screen shows
+// the terminal's echo of the keys, then the reply, with CR LF line ends.
+Step typed(const std::string &keys, const std::string &reply)
 {
-    for (const auto &[keys, reply] : steps) {
-        terminal.type(keys);
-        screen += crlf(keys + reply);
-        if (!terminal.shows(screen)) {
-            ADD_FAILURE() << "after typing " << keys << "the screen shows " << terminal.screen();
-            return false;
-        }
-    }
-    return true;
+    return {keys, crlf(keys + reply)};
 }
 
-// The terminal tests start the program themselves, as a native process.
-class TerminalTest : public Needs<Need::own_process> {};
-
-TEST_F(TerminalTest, WholeDialogueOnScreen)
+// The end-of-file key, Ctrl-D, which the terminal does not echo, and what
+// the program then writes.
+Step end_of_file(const std::string &reply)
 {
-    Terminal terminal;
+    return {"\x04", crlf(reply)};
+}
+
+// A dialogue typed at the terminal: how the program meets it, the steps
+// after its first request, and the status it ends with.
+struct Typed {
+    const char *name;
+    Start start;
+    std::vector<Step> steps;
+    int status;
+};
+
+void PrintTo(const Typed &c, std::ostream *os) { *os << c.name; }
+
+// The terminal tests start the program themselves, as a process of this
+// machine.
+class TerminalTest : public Needs<Need::native, testing::TestWithParam<Typed>> {};
+
+TEST_P(TerminalTest, ShowsTheWholeDialogue)
+{
+    Terminal terminal(GetParam().start);
     ASSERT_TRUE(terminal.started());
     std::string screen = count_request;
-    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    ASSERT_TRUE(converse(terminal, screen,
-                         {{"abc\n", not_natural}, {"3\n", height_request(1)}, {"0\n", not_natural},
-                          {"170\n", height_request(2)}, {"180 \n", height_request(3)}, {"175\n", result_line(3)}}));
-    EXPECT_EQ(terminal.finish(), 0);
+    ASSERT_TRUE(converse(terminal, screen, GetParam().steps)) << terminal.screen();
+    EXPECT_EQ(terminal.finish(), GetParam().status);
     EXPECT_EQ(terminal.screen(), screen);
 }
 
-// A terminal left non-blocking by another program: the typed answers are
-// waited for and read, as on any terminal.
-TEST_F(TerminalTest, NonBlockingTerminalWaitsForTheAnswers)
-{
-    Terminal terminal(Start::nonblocking);
-    ASSERT_TRUE(terminal.started());
-    std::string screen = count_request;
-    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    ASSERT_TRUE(converse(terminal, screen, {{"2\n", height_request(1)}, {"170\n", height_request(2)}, {"180\n", result_line(1)}}));
-    EXPECT_EQ(terminal.finish(), 0);
-    EXPECT_EQ(terminal.screen(), screen);
-}
-
-TEST_F(TerminalTest, EndOfFileKeyEndsTheDialogue)
-{
-    Terminal terminal;
-    ASSERT_TRUE(terminal.started());
-    std::string screen = count_request;
-    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    ASSERT_TRUE(converse(terminal, screen, {{"2\n", height_request(1)}, {"170\n", height_request(2)}}));
-    terminal.type("\x04"); // Ctrl-D, the usual end-of-file key
-    EXPECT_EQ(terminal.finish(), 1);
-    EXPECT_EQ(terminal.screen(), screen + crlf("\n" + input_ended));
-}
-
-// A word ended by Ctrl-D rather than a line end is sent at the first Ctrl-D;
-// the second one is the end of the input, and the input stays ended: the
-// program must not wait for a third.
-TEST_F(TerminalTest, EndOfFileKeyAfterAWordEndsTheDialogue)
-{
-    Terminal terminal;
-    ASSERT_TRUE(terminal.started());
-    std::string screen = count_request;
-    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    ASSERT_TRUE(converse(terminal, screen, {{"2\n", height_request(1)}, {"170", ""}}));
-    terminal.type("\x04");
-    ASSERT_TRUE(terminal.shows(screen)) << terminal.screen();
-    terminal.type("\x04");
-    EXPECT_EQ(terminal.finish(), 1);
-    EXPECT_EQ(terminal.screen(), screen + height_request(2) + crlf("\n" + input_ended));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Typing, TerminalTest,
+    testing::Values(
+        Typed{"WholeDialogue", Start::plain,
+              {typed("abc\n", not_natural), typed("3\n", height_request(1)), typed("0\n", not_natural),
+               typed("170\n", height_request(2)), typed("180 \n", height_request(3)), typed("175\n", result_line(3))},
+              0},
+        // A terminal left non-blocking by another program: the typed answers
+        // are waited for and read, as on any terminal.
+        Typed{"NonBlockingTerminalWaitsForTheAnswers", Start::nonblocking,
+              {typed("2\n", height_request(1)), typed("170\n", height_request(2)), typed("180\n", result_line(1))}, 0},
+        Typed{"EndOfFileKeyEndsTheDialogue", Start::plain,
+              {typed("2\n", height_request(1)), typed("170\n", height_request(2)), end_of_file("\n" + input_ended)},
+              1},
+        // A word ended by Ctrl-D rather than a line end is sent at the first
+        // Ctrl-D; the second one is the end of the input, and the input stays
+        // ended: the program must not wait for a third.
+        Typed{"EndOfFileKeyAfterAWordEndsTheDialogue", Start::plain,
+              {typed("2\n", height_request(1)), typed("170", ""), end_of_file(""),
+               end_of_file(height_request(2) + "\n" + input_ended)},
+              1}),
+    [](const testing::TestParamInfo<Typed> &info) { return info.param.name; });
 
 // The terminal goes away while the program waits for an answer, and the
 // program, ignoring SIGHUP, reads on: that read fails, and the failure to
 // read is what it reports, though it cannot close the request line either.
-TEST_F(TerminalTest, HangupWhileWaitingIsAReadFailure)
+class Hangup : public Needs<Need::native> {};
+
+TEST_F(Hangup, WhileWaitingIsAReadFailure)
 {
     Terminal terminal(Start::hangup_ignored);
     ASSERT_TRUE(terminal.started());
