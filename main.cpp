@@ -438,8 +438,13 @@ void Beolvas()
  * the same answer, more slowly.
  */
 
-#if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
-#error "the vector scan has kernels for x86 and aarch64 only"
+#if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+                               defined(__arm__) || defined(__powerpc64__) || defined(__s390x__))
+#error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
+#endif
+
+#if defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
+#include <sys/auxv.h>
 #endif
 
 namespace {
@@ -461,6 +466,13 @@ std::int32_t taller_plain(const void *line, std::int32_t i)
 }
 
 #ifdef VECTOR_SCAN
+
+/* On s390x a function for the z13 takes in only functions built for it, so
+ * the kernels' parts are built for it, and run only where it is there. */
+#ifdef __s390x__
+#pragma GCC push_options
+#pragma GCC target("arch=z13")
+#endif
 
 /* A lane counts at most one student per round of running_counts vectors, so
  * a block of block_rounds rounds cannot overflow even a byte lane. */
@@ -575,16 +587,20 @@ template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(const void
     return count_taller<Lane, 32>(static_cast<const Lane *>(line), i);
 }
 
+/* Whether this processor has AVX-512 F and BW, and its system saves their
+ * registers. */
 bool has_avx512()
 {
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
+/* Whether this processor has AVX2, and its system saves its registers. */
 bool has_avx2()
 {
     return __builtin_cpu_supports("avx2");
 }
 
+/* Whether this processor is AMD's. */
 bool on_amd()
 {
     return __builtin_cpu_is("amd");
@@ -592,21 +608,49 @@ bool on_amd()
 
 #endif
 
-/* The scan on 128-bit vectors: SSE2 on x86, which every x86-64 has and a
- * 32-bit x86 may lack, and NEON, which every aarch64 has. */
+/*
+ * The scan on 128-bit vectors: SSE2 on x86, which every x86-64 has and a
+ * 32-bit x86 may lack; NEON on ARM, which every aarch64 has and a 32-bit
+ * ARM may lack; VSX on 64-bit POWER, which every ppc64el has; and the
+ * vector facility of the z13 and later on s390x, which older ones lack.
+ */
 template <class Lane>
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("sse2")]]
+#elif defined(__arm__)
+[[gnu::target("fpu=neon")]]
 #endif
 std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
 
+#ifdef __s390x__
+#pragma GCC pop_options
+#endif
+
 #ifdef __i386__
+/* Whether this processor has SSE2, which a 32-bit x86 may lack. */
 bool has_sse2()
 {
     return __builtin_cpu_supports("sse2");
+}
+#endif
+
+#ifdef __arm__
+/* Whether this processor has NEON, as the kernel reports it. */
+bool has_neon()
+{
+    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
+}
+#endif
+
+#ifdef __s390x__
+/* Whether this processor has the vector facility and the kernel saves its
+ * registers, as the kernel reports it. */
+bool has_vector_facility()
+{
+    return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0;
 }
 #endif
 
@@ -627,9 +671,9 @@ struct Kernel {
  * width, the narrowest lanes first, with the plain loop last.  The search
  * takes the first that the processor runs and that the choice prefers, whose
  * lanes hold the spread of the line.  512-bit vectors are preferred only on
- * AMD processors: the benchmark's in-process rows "512 bits" and "256 bits"
- * put them ahead on an AMD EPYC (Zen 5), and they have not been measured
- * against 256 bits on Intel.
+ * AMD processors: the benchmark's in-process rows "avx512/..." against
+ * "avx2/..." put them ahead on an AMD EPYC (Zen 5), and they have not been
+ * measured against 256 bits on Intel.
  */
 const Kernel kernels[] = {
 #ifdef VECTOR_SCAN
@@ -647,6 +691,18 @@ const Kernel kernels[] = {
     {"sse2/8", 128, 1, taller_128<std::int8_t>, has_sse2, nullptr},
     {"sse2/16", 128, 2, taller_128<std::int16_t>, has_sse2, nullptr},
     {"sse2/32", 128, 4, taller_128<std::int32_t>, has_sse2, nullptr},
+#elif defined(__arm__)
+    {"neon/8", 128, 1, taller_128<std::int8_t>, has_neon, nullptr},
+    {"neon/16", 128, 2, taller_128<std::int16_t>, has_neon, nullptr},
+    {"neon/32", 128, 4, taller_128<std::int32_t>, has_neon, nullptr},
+#elif defined(__powerpc64__)
+    {"vsx/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
+    {"vsx/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
+    {"vsx/32", 128, 4, taller_128<std::int32_t>, nullptr, nullptr},
+#elif defined(__s390x__)
+    {"zvector/8", 128, 1, taller_128<std::int8_t>, has_vector_facility, nullptr},
+    {"zvector/16", 128, 2, taller_128<std::int16_t>, has_vector_facility, nullptr},
+    {"zvector/32", 128, 4, taller_128<std::int32_t>, has_vector_facility, nullptr},
 #else
     {"neon/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
     {"neon/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
@@ -695,6 +751,17 @@ template <class Lane> bool narrow(std::int32_t shortest)
     return true;
 }
 
+/* Makes the copy of x that kernel k reads where its lanes are narrower than
+ * the heights of x; false when no memory can be had for it. */
+bool prepare_line(const Kernel &k, std::int32_t shortest)
+{
+    if (k.lane_bytes == 1)
+        return narrow<std::int8_t>(shortest);
+    if (k.lane_bytes == 2)
+        return narrow<std::int16_t>(shortest);
+    return true;
+}
+
 /* Chooses the kernel for the line that x holds now, at least one height,
  * and makes the narrow copy that it reads; without memory for the copy, the
  * kernel of the same width that reads x itself. */
@@ -702,8 +769,7 @@ void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
     const Kernel *k = &choose(std::int64_t{*tallest} - *shortest);
-    if ((k->lane_bytes == 1 && !narrow<std::int8_t>(*shortest)) ||
-        (k->lane_bytes == 2 && !narrow<std::int16_t>(*shortest)))
+    if (!prepare_line(*k, *shortest))
         k = &choose(std::numeric_limits<std::uint32_t>::max());
     scan_kernel = k->count;
 }

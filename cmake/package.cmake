@@ -63,16 +63,21 @@ install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # names them by hand: what dpkg-shlibdeps gives for the native amd64 build of
 # the same code with Debian 12's g++ 12, which the cross compilers of that
 # release match.
+# The package's architecture is Debian's name for the compiler's target, as
+# dpkg-architecture gives it.
+find_program(DPKG_ARCHITECTURE dpkg-architecture)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target_triple
+  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   message(STATUS "Debian package: none, the build is not for Linux")
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64)$")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+elseif(NOT DPKG_ARCHITECTURE)
+  message(STATUS "Debian package: none, dpkg-architecture not found (Debian: dpkg-dev)")
 else()
-  message(STATUS "Debian package: none, no Debian name known for ${CMAKE_SYSTEM_PROCESSOR}")
+  execute_process(COMMAND ${DPKG_ARCHITECTURE} -qDEB_HOST_ARCH -t ${target_triple}
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(STATUS "Debian package: none, no Debian name known for ${target_triple}")
+  endif()
 endif()
 if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
   set(CPACK_PACKAGE_CONTACT "diaksor developers <maintainers@diaksor.invalid>")

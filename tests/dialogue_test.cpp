@@ -83,7 +83,7 @@ TEST(Arguments, ChangeNothing)
 {
     child::Options options;
     options.args = {"--help", "-n", "5", "input.txt"};
-    EXPECT_EQ(child::run(DIAKSOR, "3 170 180 175\n", options), child::expected(DIAKSOR, Q + H(1, 3) + R(3), "", 0));
+    EXPECT_EQ(child::run(shipped(), "3 170 180 175\n", options), child::expected(shipped(), Q + H(1, 3) + R(3), "", 0));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ class EarlyEndTest : public testing::TestWithParam<EarlyEnd> {};
 
 TEST_P(EarlyEndTest, ClosesTheLineAndReportsIt)
 {
-    EXPECT_EQ(child::run(DIAKSOR, GetParam().input), child::expected(DIAKSOR, GetParam().out, input_ended, 1));
+    EXPECT_EQ(child::run(shipped(), GetParam().input), child::expected(shipped(), GetParam().out, input_ended, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
 // past a whole buffer, so that a second read would find more words.
 TEST(CtrlZ, EndsTheInputOnWindows)
 {
-    if (!child::for_windows(DIAKSOR))
+    if (!child::for_windows(shipped()))
         GTEST_SKIP() << "0x1A ends the input only on Windows";
     std::string bytes = "2 5 \x1a";
     for (int k = 0; k < 35000; ++k)
@@ -57,8 +57,8 @@ TEST(CtrlZ, EndsTheInputOnWindows)
     const TemporaryFile input(bytes);
     child::Options options;
     options.in = child::file(input.path());
-    EXPECT_EQ(child::run(DIAKSOR, "", options),
-              child::expected(DIAKSOR, count_request + height_requests(1, 2) + "\n", input_ended, 1));
+    EXPECT_EQ(child::run(shipped(), "", options),
+              child::expected(shipped(), count_request + height_requests(1, 2) + "\n", input_ended, 1));
 }
 
 // Standard input that cannot be read at all: no descriptor, on every
@@ -79,7 +79,7 @@ TEST_P(ReadFailureTest, ClosesTheLineAndReportsIt)
         GTEST_SKIP() << missing(Need::posix);
     child::Options options;
     options.in = GetParam().in;
-    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, count_request + "\n", input_failed, 1));
+    EXPECT_EQ(child::run(shipped(), "", options), child::expected(shipped(), count_request + "\n", input_failed, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadFailures, ReadFailureTest,
@@ -121,8 +121,8 @@ TEST_P(OutputFailureTest, IsReportedOnce)
     child::Options options;
     options.out = GetParam().out;
     options.ignore_sigpipe = GetParam().ignore_sigpipe;
-    EXPECT_EQ(child::run(DIAKSOR, GetParam().input, options),
-              child::expected(DIAKSOR, "", GetParam().err, GetParam().status));
+    EXPECT_EQ(child::run(shipped(), GetParam().input, options),
+              child::expected(shipped(), "", GetParam().err, GetParam().status));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,8 +147,8 @@ TEST_F(FailingClose, IsReported)
 {
     child::Options options;
     options.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE};
-    EXPECT_EQ(child::run(DIAKSOR, "1 5\n", options),
-              child::expected(DIAKSOR, count_request + height_request(1) + result_line(1), output_failed, 1));
+    EXPECT_EQ(child::run(shipped(), "1 5\n", options),
+              child::expected(shipped(), count_request + height_request(1) + result_line(1), output_failed, 1));
 }
 
 // Two failures in one run: the message names the first.  A request is
@@ -163,7 +163,7 @@ TEST_F(Causes, OutputFailsBeforeTheInputEnds)
     child::Options options;
     options.in = child::file(input.path());
     options.out = child::file("/dev/full");
-    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, "", output_failed, 1));
+    EXPECT_EQ(child::run(shipped(), "", options), child::expected(shipped(), "", output_failed, 1));
 }
 
 TEST_F(Causes, InputEndsBeforeTheOutputFails)
@@ -174,7 +174,7 @@ TEST_F(Causes, InputEndsBeforeTheOutputFails)
     options.in = child::file(input.path());
     options.out = child::file(output.path());
     options.file_size_limit = requests.size();
-    EXPECT_EQ(child::run(DIAKSOR, "", options), child::expected(DIAKSOR, "", input_ended, 1));
+    EXPECT_EQ(child::run(shipped(), "", options), child::expected(shipped(), "", input_ended, 1));
     EXPECT_EQ(output.contents(), requests);
 }
 
@@ -192,7 +192,7 @@ TEST_P(FileSizeLimitTest, KeepsWhatFittedAndFails)
     child::Options options;
     options.out = child::file(output.path());
     options.file_size_limit = requests.size() + GetParam();
-    EXPECT_EQ(child::run(DIAKSOR, short_dialogue, options), child::expected(DIAKSOR, "", output_failed, 1));
+    EXPECT_EQ(child::run(shipped(), short_dialogue, options), child::expected(shipped(), "", output_failed, 1));
     EXPECT_EQ(output.contents(), whole.substr(0, options.file_size_limit));
 }
 
@@ -207,7 +207,7 @@ class Memory : public Needs<Need::own_process> {};
 // word, measured on a run of its own.
 unsigned long address_space_at_first_read()
 {
-    child::Process program(DIAKSOR);
+    child::Process program(shipped());
     if (!program.await_output(count_request.size(), std::chrono::seconds(5)))
         return 0;
     const std::string status = read_file("/proc/" + std::to_string(program.pid()) + "/status");
@@ -234,7 +234,7 @@ TEST_F(Memory, ShortFromTheStartIsReported)
     for (; limit < start + (256ul << 10); limit += 4096) {
         child::Options options;
         options.memory_limit = limit;
-        result = child::run(DIAKSOR, input, options);
+        result = child::run(shipped(), input, options);
         if (result.status != 127)
             break;
     }
@@ -246,7 +246,7 @@ TEST_F(Memory, ShortFromTheStartIsReported)
         ++requests;
     EXPECT_LT(requests, static_cast<std::size_t>(heights)) << why;
     EXPECT_EQ(result,
-              child::expected(DIAKSOR, count_request + height_requests(1, static_cast<std::int64_t>(requests)) + "\n",
+              child::expected(shipped(), count_request + height_requests(1, static_cast<std::int64_t>(requests)) + "\n",
                               out_of_memory, 1))
         << why;
 }
@@ -257,8 +257,8 @@ TEST_F(Memory, HugeCountCostsOnlyTheHeightsGiven)
 {
     child::Options options;
     options.memory_limit = memory_limit;
-    EXPECT_EQ(child::run(DIAKSOR, "2147483647 170 180 175\n", options),
-              child::expected(DIAKSOR, count_request + height_requests(1, 4) + "\n", input_ended, 1));
+    EXPECT_EQ(child::run(shipped(), "2147483647 170 180 175\n", options),
+              child::expected(shipped(), count_request + height_requests(1, 4) + "\n", input_ended, 1));
 }
 
 TEST_F(Memory, RunningOutIsReported)
@@ -272,7 +272,7 @@ TEST_F(Memory, RunningOutIsReported)
         heights += "1\n";
     int piece = 0; // the count, then 64 pieces of half a million heights
     const child::Result result = child::run_fed(
-        DIAKSOR,
+        shipped(),
         [&]() -> std::string {
             ++piece;
             if (piece == 1)
@@ -280,7 +280,7 @@ TEST_F(Memory, RunningOutIsReported)
             return piece <= 65 ? heights : "";
         },
         options);
-    EXPECT_EQ(result, child::expected(DIAKSOR, "", out_of_memory, 1));
+    EXPECT_EQ(result, child::expected(shipped(), "", out_of_memory, 1));
 }
 
 // Words of 150 MiB each, read under a 64 MiB limit: a number behind a long
@@ -294,7 +294,7 @@ TEST_F(Memory, HugeWordsNeedNoMemory)
     const std::string letters(1 << 20, 'x');
     int piece = 0;
     const child::Result result = child::run_fed(
-        DIAKSOR,
+        shipped(),
         [&]() -> std::string {
             ++piece;
             if (piece <= 150)
@@ -306,7 +306,7 @@ TEST_F(Memory, HugeWordsNeedNoMemory)
             return piece == 302 ? " 8\n" : "";
         },
         options);
-    EXPECT_EQ(result, child::expected(DIAKSOR, count_request + height_requests(1, 2) + result_line(1), "", 0));
+    EXPECT_EQ(result, child::expected(shipped(), count_request + height_requests(1, 2) + result_line(1), "", 0));
 }
 
 } // namespace

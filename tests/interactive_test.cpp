@@ -24,7 +24,7 @@ std::vector<Step> on_pipes(const std::vector<std::pair<std::string, std::string>
 {
     std::vector<Step> steps;
     for (const auto &[answer, reply] : answers)
-        steps.push_back({answer, child::as_written(DIAKSOR, reply)});
+        steps.push_back({answer, child::as_written(shipped(), reply)});
     return steps;
 }
 
@@ -48,7 +48,7 @@ TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
     child::Options options;
     options.in = GetParam().in;
     options.out = GetParam().out;
-    child::Process program(DIAKSOR, options);
+    child::Process program(shipped(), options);
     std::string shown = count_request;
     ASSERT_TRUE(converse(program, shown,
                          on_pipes({{"abc\n", not_natural},
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 // may never come.
 TEST(Pieces, CarriageReturnEndsAWordAtOnce)
 {
-    child::Process program(DIAKSOR);
+    child::Process program(shipped());
     std::string shown = count_request;
     ASSERT_TRUE(converse(program, shown,
                          on_pipes({{"3\r", height_request(1)},
@@ -103,10 +103,10 @@ void expect_same_as_at_once(const std::function<std::size_t()> &piece_size,
                             const std::function<std::chrono::microseconds()> &pause)
 {
     const std::string input = long_dialogue();
-    const child::Result at_once = child::run(DIAKSOR, input);
+    const child::Result at_once = child::run(shipped(), input);
     ASSERT_EQ(at_once.status, 0) << testing::PrintToString(at_once);
     std::size_t sent = 0;
-    const child::Result in_pieces = child::run_fed(DIAKSOR, [&] {
+    const child::Result in_pieces = child::run_fed(shipped(), [&] {
         std::this_thread::sleep_for(pause());
         const std::string piece = input.substr(sent, piece_size());
         sent += piece.size();

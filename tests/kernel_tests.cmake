@@ -4,6 +4,11 @@
 # under the emulator that DIAKSOR_LAUNCHER names, or else under the cross
 # build's own; check, emulator and cmake are set by the file that includes
 # this one.
+# Where the suite tests another tree's programs (DIAKSOR_TESTED), their
+# kernels are that tree's to check, and the launcher is theirs.
+if(DEFINED ENV{DIAKSOR_TESTED})
+  return()
+endif()
 if(DEFINED ENV{DIAKSOR_LAUNCHER})
   separate_arguments(emulator UNIX_COMMAND "$ENV{DIAKSOR_LAUNCHER}")
 endif()

@@ -8,6 +8,7 @@
 #include "random.h"
 #include "reference.h"
 #include "texts.h"
+#include "variants.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -197,8 +198,8 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
     for (int k = 0; k < inputs_per_shard && failures < 3; ++k) {
         const std::string input = generator.input();
         const child::Result expected = model(input);
-        const child::Result result = child::run(DIAKSOR, input);
-        if (result == child::expected(DIAKSOR, expected.out, expected.err, expected.status))
+        const child::Result result = child::run(shipped(), input);
+        if (result == child::expected(shipped(), expected.out, expected.err, expected.status))
             continue;
         ++failures;
         ADD_FAILURE() << "DIAKSOR_SEED=" << seed << ", shard " << shard << ", input number " << k << ": "

@@ -5,6 +5,7 @@
 
 #include "child.h"
 #include "temporary_file.h"
+#include "variants.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,7 +14,7 @@
 // whose runtime it then names.
 inline bool sanitized()
 {
-    static const bool found = read_file(DIAKSOR).find("__asan_init") != std::string::npos;
+    static const bool found = read_file(shipped()).find("__asan_init") != std::string::npos;
     return found;
 }
 
@@ -27,7 +28,7 @@ enum class Need {
 // Why the program cannot be run as need asks; empty when it can.
 inline std::string missing(Need need)
 {
-    if (child::for_windows(DIAKSOR))
+    if (child::for_windows(shipped()))
         return "the program is built for Windows: no POSIX signals, /dev/full, terminals or lseek";
     if (need == Need::posix)
         return "";

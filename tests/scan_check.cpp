@@ -20,7 +20,7 @@
 
 #include "tests/random.h"
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
 #include <cpuid.h>
 #endif
 
@@ -203,10 +203,7 @@ long check_positions(const char *name, Scan count, const void *line, const Shape
 // Narrows x as the program does for kernel k; gives the line k reads.
 const void *line_for(const Kernel &k)
 {
-    const std::int32_t shortest = *std::min_element(x.begin(), x.end());
-    const bool narrowed = k.lane_bytes == 4 || (k.lane_bytes == 1 ? narrow<std::int8_t>(shortest)
-                                                                  : narrow<std::int16_t>(shortest));
-    if (!narrowed) {
+    if (!prepare_line(k, *std::min_element(x.begin(), x.end()))) {
         std::printf("no memory for a narrow copy\n");
         std::exit(failed_status);
     }
@@ -241,7 +238,7 @@ int check_kernel(const std::string &name)
     return failures == 0 ? passed : failed_status;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
 // What the processor and its operating system say through cpuid and xgetbv,
 // asked without the compiler's builtins that the program asks.
 struct Processor {
@@ -272,36 +269,70 @@ Processor processor()
 }
 #endif
 
-// The vector width that the choice should take on this processor, by what
-// the processor itself says, with the rule: 512 bits on AMD only.
-int expected_bits()
+#if defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
+// The hardware capabilities that the system hands the process, read from
+// /proc/self/auxv, not through getauxval, which the program asks.
+unsigned long hardware_capabilities()
+{
+    unsigned long found = 0;
+    if (std::FILE *auxv = std::fopen("/proc/self/auxv", "rb")) {
+        unsigned long entry[2];
+        while (std::fread(entry, sizeof entry, 1, auxv) == 1 && entry[0] != AT_NULL)
+            if (entry[0] == AT_HWCAP)
+                found = entry[1];
+        std::fclose(auxv);
+    }
+    return found;
+}
+#endif
+
+// Whether this processor has what kernel k needs, by what the processor
+// and its system say themselves.
+bool processor_has([[maybe_unused]] const Kernel &k)
 {
 #if !defined(VECTOR_SCAN)
-    return 0;
-#elif defined(__x86_64__)
+    return true;
+#elif defined(__x86_64__) || defined(__i386__)
     const Processor p = processor();
-    return p.avx512 && p.amd ? 512 : p.avx2 ? 256 : 128;
-#elif defined(__i386__)
-    return processor().sse2 ? 128 : 0;
+    return k.bits == 512 ? p.avx512 : k.bits == 256 ? p.avx2 : k.bits == 128 ? p.sse2 : true;
+#elif defined(__arm__)
+    return k.bits == 0 || (hardware_capabilities() & HWCAP_ARM_NEON) != 0;
+#elif defined(__s390x__)
+    return k.bits == 0 || (hardware_capabilities() & HWCAP_S390_VXRS) != 0;
 #else
-    return 128;
+    return true;
 #endif
 }
 
-// On x86 each kernel runs exactly where the processor has its features.
+// The vector width that the choice should take on this processor: the
+// widest it has, but 512 bits only on AMD.
+int expected_bits()
+{
+    int bits = 0;
+    for (const Kernel &k : kernels)
+        if (processor_has(k))
+            bits = std::max(bits, k.bits);
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+    if (bits == 512 && !processor().amd)
+        bits = 256;
+#endif
+    return bits;
+}
+
+// Each kernel runs exactly where the processor has what it needs.
 void check_runs()
 {
 #if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
     const Processor p = processor();
     std::printf("the processor says: SSE2 %d, AVX2 %d, AVX-512 F and BW %d, AMD %d\n", p.sse2, p.avx2, p.avx512,
                 p.amd);
-    for (const Kernel &k : kernels) {
-        const bool has = k.bits == 512 ? p.avx512 : k.bits == 256 ? p.avx2 : k.bits == 128 ? p.sse2 : true;
-        if (runs(k) != has)
-            failed("%s: the program says it %s here, the processor says it %s", k.name, runs(k) ? "runs" : "does not",
-                   has ? "does" : "does not");
-    }
+#elif defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
+    std::printf("the system says: hardware capabilities %#lx\n", hardware_capabilities());
 #endif
+    for (const Kernel &k : kernels)
+        if (runs(k) != processor_has(k))
+            failed("%s: the program says it %s here, the processor says it %s", k.name, runs(k) ? "runs" : "does not",
+                   processor_has(k) ? "does" : "does not");
 }
 
 // The choice for each spread: the width the processor and the rule give,

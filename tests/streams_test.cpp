@@ -40,10 +40,10 @@ class Streams : public Needs<Need::posix> {};
 // fills, then reads it all: the output arrives whole.
 void expect_to_wait_for_the_reader(const child::Options &options)
 {
-    child::Process program(DIAKSOR, options);
+    child::Process program(shipped(), options);
     ASSERT_TRUE(program.send(long_input));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(program.finish(), child::expected(DIAKSOR, long_output(), "", 0))
+    EXPECT_EQ(program.finish(), child::expected(shipped(), long_output(), "", 0))
         << "non-blocking: " << options.out.nonblocking;
 }
 class ShortWrites : public Needs<Need::own_process> {};
@@ -54,9 +54,9 @@ TEST_F(ShortWrites, LoseAndRepeatNothing)
 {
     child::Options options;
     options.environment = {std::string("LD_PRELOAD=") + SHORT_WRITES};
-    EXPECT_EQ(child::run(DIAKSOR, long_input, options), child::expected(DIAKSOR, long_output(), "", 0));
-    EXPECT_EQ(child::run(DIAKSOR, "2 170", options),
-              child::expected(DIAKSOR, count_request + height_requests(1, 2) + "\n", input_ended, 1));
+    EXPECT_EQ(child::run(shipped(), long_input, options), child::expected(shipped(), long_output(), "", 0));
+    EXPECT_EQ(child::run(shipped(), "2 170", options),
+              child::expected(shipped(), count_request + height_requests(1, 2) + "\n", input_ended, 1));
 }
 
 // A signal every millisecond, handled without SA_RESTART, cuts short the
@@ -71,7 +71,7 @@ TEST_F(Interrupted, ReadsWritesAndWaitsGoOn)
     options.environment = {std::string("LD_PRELOAD=") + INTERRUPT};
     std::size_t sent = 0;
     const child::Result fed = child::run_fed(
-        DIAKSOR,
+        shipped(),
         [&] {
             std::this_thread::sleep_for(3ms);
             const std::string piece = long_input.substr(sent, 4000);
@@ -79,7 +79,7 @@ TEST_F(Interrupted, ReadsWritesAndWaitsGoOn)
             return piece;
         },
         options);
-    EXPECT_EQ(fed, child::expected(DIAKSOR, long_output(), "", 0));
+    EXPECT_EQ(fed, child::expected(shipped(), long_output(), "", 0));
 
     for (const bool nonblocking : {false, true}) {
         if (nonblocking)
@@ -121,9 +121,9 @@ TEST_P(RestTest, StaysForTheNextReader)
     options.args = {"-c", "\"$@\"; cat", "sh"};
     for (const std::string &word : child::launcher())
         options.args.push_back(word);
-    options.args.push_back(DIAKSOR);
+    options.args.push_back(shipped());
     EXPECT_EQ(child::run("/bin/sh", "", options),
-              (child::Result{child::as_written(DIAKSOR, GetParam().out) + GetParam().rest, "", 0}));
+              (child::Result{child::as_written(shipped(), GetParam().out) + GetParam().rest, "", 0}));
 }
 
 const std::string two_heights = count_request + height_requests(1, 2) + result_line(2);
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 // they must have arrived well before the result line.
 TEST(Search, LastRequestsArriveBeforeTheResult)
 {
-    std::string plain = DIAKSOR;
+    std::string plain = shipped();
     for (const std::string &program : variants())
         if (program.find("plain") != std::string::npos)
             plain = program;

@@ -53,7 +53,7 @@ public:
             }
             if (start == Start::nonblocking)
                 fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
-            execl(DIAKSOR, DIAKSOR, static_cast<char *>(nullptr));
+            execl(shipped().c_str(), shipped().c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
         errors_ = errors[0];
