@@ -60,9 +60,11 @@ install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # cpack -G DEB in the build directory makes the package, for the processor
 # the build is for.  A native build asks dpkg-shlibdeps for the libraries the
 # program needs.  It cannot read a cross build's program, so a cross build
-# names them by hand: what dpkg-shlibdeps gives for the native amd64 build of
-# the same code with Debian 12's g++ 12, which the cross compilers of that
-# release match.
+# names them by hand: those that dpkg-shlibdeps gives for the native amd64
+# build of the same code with the same compiler, and on 32-bit ARM, whose
+# programs also link libgcc_s for unwinding (readelf -d), libgcc-s1 at the
+# version of the symbols they take from it (readelf -V: GCC_3.5).
+
 # The package's architecture is Debian's name for the compiler's target, as
 # dpkg-architecture gives it.
 find_program(DPKG_ARCHITECTURE dpkg-architecture)
@@ -88,7 +90,10 @@ standing in front.  Its texts are Hungarian.")
   set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   if(CMAKE_CROSSCOMPILING)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 10.2)")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libstdc++6 (>= 5)")
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+      string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libgcc-s1 (>= 3.5)")
+    endif()
   else()
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   endif()
