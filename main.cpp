@@ -40,6 +40,10 @@
 #include <unistd.h>
 #endif
 
+#if defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
+#include <sys/auxv.h> /* what the processor has, as the system reports it */
+#endif
+
 /* ======================== The height list ========================= */
 
 /* The heights in line order, the first student's first.  Filled by Beolvas,
@@ -443,10 +447,6 @@ void Beolvas()
 #error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
 #endif
 
-#if defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
-#include <sys/auxv.h>
-#endif
-
 namespace {
 
 /* A kernel's scan: counts the students before position i of line who are
@@ -467,8 +467,9 @@ std::int32_t taller_plain(const void *line, std::int32_t i)
 
 #ifdef VECTOR_SCAN
 
-/* On s390x a function for the z13 takes in only functions built for it, so
- * the kernels' parts are built for it, and run only where it is there. */
+/* On s390x g++ inlines into a function built for the z13 only functions
+ * built for it too, so every part of the kernels is; they run only where
+ * the processor has the vector facility. */
 #ifdef __s390x__
 #pragma GCC push_options
 #pragma GCC target("arch=z13")

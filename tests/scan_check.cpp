@@ -210,6 +210,7 @@ const void *line_for(const Kernel &k)
     return scan_line != nullptr ? scan_line : x.data();
 }
 
+// Checks the kernel of the table called name on the lines of its shape.
 int check_kernel(const std::string &name)
 {
     const Kernel *found = nullptr;
