@@ -330,11 +330,16 @@ void check_runs()
 #elif defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
     std::printf("the system says: hardware capabilities %#lx\n", hardware_capabilities());
 #endif
-    for (const Kernel &k : kernels)
-        if (runs(k) != processor_has(k))
+    for (const Kernel &k : kernels) {
+        const bool has = processor_has(k);
+        if (runs(k) != has)
             failed("%s: the program says it %s here, the processor says it %s", k.name, runs(k) ? "runs" : "does not",
-                   processor_has(k) ? "does" : "does not");
+                   has ? "does" : "does not");
+    }
 }
+
+// The spreads on either side of each change of lane width, and the widest.
+constexpr std::int64_t lane_edges[] = {0, 255, 256, 65535, 65536, 2147483646};
 
 // The choice for each spread: the width the processor and the rule give,
 // and the narrowest lanes that hold the spread; and the kernel chosen
@@ -342,13 +347,14 @@ void check_runs()
 int check_choice()
 {
     check_runs();
-    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll}) {
+    const int bits = expected_bits();
+    for (const std::int64_t spread : lane_edges) {
         const Kernel &k = choose(spread);
-        const int lane_bytes = expected_bits() == 0 ? 4 : spread <= 255 ? 1 : spread <= 65535 ? 2 : 4;
+        const int lane_bytes = bits == 0 ? 4 : spread <= 255 ? 1 : spread <= 65535 ? 2 : 4;
         std::printf("spread %lld: %s\n", static_cast<long long>(spread), k.name);
-        if (k.bits != expected_bits() || k.lane_bytes != lane_bytes)
+        if (k.bits != bits || k.lane_bytes != lane_bytes)
             failed("spread %lld: the program chooses %s, not %d bits of %d-byte lanes",
-                   static_cast<long long>(spread), k.name, expected_bits(), lane_bytes);
+                   static_cast<long long>(spread), k.name, bits, lane_bytes);
         Random random(static_cast<std::uint64_t>(spread));
         x = spread_heights(random, 3000, spread);
         const std::vector<std::int32_t> counts = taller_counts(x);
@@ -364,7 +370,7 @@ int check_choice()
 int check_hany()
 {
     long checked = 0;
-    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll}) {
+    for (const std::int64_t spread : lane_edges) {
         const Kernel &k = choose(spread);
         const Shape s = shape_of(k);
         std::vector<Line> all = lines(s);
