@@ -4,9 +4,10 @@
  * The program asks how many students stand in the line, then each one's
  * height in line order, and names the first student who has the greatest
  * number of strictly taller students standing before them.  It reads
- * whitespace-separated words from standard input and answers every word that
- * is not a whole number greater than zero with an error message and a new
- * read.  All of its texts are Hungarian, in plain ASCII.
+ * whitespace-separated words from standard input, takes each by its leading
+ * number (170cm is 170), and answers every word whose leading number is not
+ * greater than zero, or is past the 32-bit range, with an error message and
+ * a new read.  All of its texts are Hungarian, in plain ASCII.
  *
  * Standard input and output go through buffers of the program's own and
  * through the few system calls of the platform layer below, the only part
@@ -442,9 +443,18 @@ void Beolvas()
  * the same answer, more slowly.
  */
 
+/* The build tries this file with VECTOR_SCAN first, and takes the plain loop
+ * alone where that fails: on other processors, on soft-float ARM (armel),
+ * whose baseline is older than NEON, and on POWER without VSX. */
 #if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
                                defined(__arm__) || defined(__powerpc64__) || defined(__s390x__))
 #error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
+#endif
+#if defined(VECTOR_SCAN) && defined(__arm__) && !defined(__ARM_PCS_VFP)
+#error "no vector kernels for soft-float ARM"
+#endif
+#if defined(VECTOR_SCAN) && defined(__powerpc64__) && !defined(__VSX__)
+#error "no vector kernels for POWER without VSX"
 #endif
 
 namespace {
@@ -657,77 +667,81 @@ bool has_vector_facility()
 
 #endif
 
-/* A kernel of the scan, as the table lists it. */
-struct Kernel {
-    const char *name;    /* as the kernel check and the benchmark show it */
-    int bits;            /* the vector width; 0 for the plain loop */
-    int lane_bytes;      /* the bytes of each height in the line it reads */
-    Scan count;          /* the kernel itself */
-    bool (*runs)();      /* whether this processor can run it; null: every one can */
-    bool (*preferred)(); /* whether the choice takes it where it runs; null: always */
+/* The widths of lane that a kernel may read the line in: a byte, two bytes,
+ * or the four bytes of the heights of x. */
+constexpr int lane_widths = 3;
+
+/* Gives the bytes of each height in lanes of width w. */
+constexpr int lane_bytes(int w)
+{
+    return 1 << w;
+}
+
+/* An instruction set's kernels, as the table lists them. */
+struct Kernels {
+    const char *name;           /* as the tests and the benchmark show it */
+    int bits;                   /* the vector width; 0 for the plain loop */
+    Scan count[lane_widths];    /* by lane width; null where the set has none */
+    bool (*runs)();             /* whether this processor runs them; null: every one does */
+    bool (*preferred)();        /* whether the choice takes them where they run; null: always */
 };
 
 /*
- * Every kernel the build carries: the widest vectors first and, for each
- * width, the narrowest lanes first, with the plain loop last.  The search
- * takes the first that the processor runs and that the choice prefers, whose
- * lanes hold the spread of the line.  512-bit vectors are preferred only on
- * AMD processors: the benchmark's in-process rows "avx512/..." against
- * "avx2/..." put them ahead on an AMD EPYC (Zen 5), and they have not been
- * measured against 256 bits on Intel.
+ * Every instruction set the build carries a kernel for, the widest vectors
+ * first and the plain loop last.  The search takes the first set that the
+ * processor runs and that the choice prefers, and of its kernels the one in
+ * the narrowest lanes that hold the spread of the line.  512-bit vectors are
+ * preferred only on AMD processors: the benchmark's in-process rows
+ * "avx512/..." against "avx2/..." put them ahead on an AMD EPYC (Zen 5), and
+ * they have not been measured against 256 bits on Intel.
  */
-const Kernel kernels[] = {
+const Kernels kernels[] = {
 #ifdef VECTOR_SCAN
 #ifdef __x86_64__
-    {"avx512/8", 512, 1, taller_512<std::int8_t>, has_avx512, on_amd},
-    {"avx512/16", 512, 2, taller_512<std::int16_t>, has_avx512, on_amd},
-    {"avx512/32", 512, 4, taller_512<std::int32_t>, has_avx512, on_amd},
-    {"avx2/8", 256, 1, taller_256<std::int8_t>, has_avx2, nullptr},
-    {"avx2/16", 256, 2, taller_256<std::int16_t>, has_avx2, nullptr},
-    {"avx2/32", 256, 4, taller_256<std::int32_t>, has_avx2, nullptr},
-    {"sse2/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
-    {"sse2/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
-    {"sse2/32", 128, 4, taller_128<std::int32_t>, nullptr, nullptr},
+    {"avx512", 512, {taller_512<std::int8_t>, taller_512<std::int16_t>, taller_512<std::int32_t>}, has_avx512, on_amd},
+    {"avx2", 256, {taller_256<std::int8_t>, taller_256<std::int16_t>, taller_256<std::int32_t>}, has_avx2, nullptr},
+    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, nullptr, nullptr},
 #elif defined(__i386__)
-    {"sse2/8", 128, 1, taller_128<std::int8_t>, has_sse2, nullptr},
-    {"sse2/16", 128, 2, taller_128<std::int16_t>, has_sse2, nullptr},
-    {"sse2/32", 128, 4, taller_128<std::int32_t>, has_sse2, nullptr},
+    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, has_sse2, nullptr},
 #elif defined(__arm__)
-    {"neon/8", 128, 1, taller_128<std::int8_t>, has_neon, nullptr},
-    {"neon/16", 128, 2, taller_128<std::int16_t>, has_neon, nullptr},
-    {"neon/32", 128, 4, taller_128<std::int32_t>, has_neon, nullptr},
+    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, has_neon, nullptr},
 #elif defined(__powerpc64__)
-    {"vsx/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
-    {"vsx/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
-    {"vsx/32", 128, 4, taller_128<std::int32_t>, nullptr, nullptr},
+    {"vsx", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, nullptr, nullptr},
 #elif defined(__s390x__)
-    {"zvector/8", 128, 1, taller_128<std::int8_t>, has_vector_facility, nullptr},
-    {"zvector/16", 128, 2, taller_128<std::int16_t>, has_vector_facility, nullptr},
-    {"zvector/32", 128, 4, taller_128<std::int32_t>, has_vector_facility, nullptr},
+    {"zvector", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>},
+     has_vector_facility, nullptr},
 #else
-    {"neon/8", 128, 1, taller_128<std::int8_t>, nullptr, nullptr},
-    {"neon/16", 128, 2, taller_128<std::int16_t>, nullptr, nullptr},
-    {"neon/32", 128, 4, taller_128<std::int32_t>, nullptr, nullptr},
+    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, nullptr, nullptr},
 #endif
 #endif
-    {"plain", 0, 4, taller_plain, nullptr, nullptr},
+    {"plain", 0, {nullptr, nullptr, taller_plain}, nullptr, nullptr},
 };
 
-/* Tells whether this processor can run kernel k. */
-bool runs(const Kernel &k)
+/* Tells whether this processor runs the kernels of set. */
+bool runs(const Kernels &set)
 {
-    return k.runs == nullptr || k.runs();
+    return set.runs == nullptr || set.runs();
 }
 
-/* The kernel for a line whose tallest student is spread above its shortest:
- * the first of the table that this processor runs and the choice prefers,
- * whose lanes hold the spread.  The plain loop, last, holds every line. */
-const Kernel &choose(std::int64_t spread)
+/* The instruction set whose kernels the search takes: the first of the
+ * table that this processor runs and the choice prefers.  Every processor
+ * runs the plain loop, last. */
+const Kernels &choose_set()
 {
-    const Kernel *k = kernels;
-    while (!(runs(*k) && (k->preferred == nullptr || k->preferred()) && spread >> (8 * k->lane_bytes) == 0))
-        ++k;
-    return *k;
+    const Kernels *set = kernels;
+    while (!(runs(*set) && (set->preferred == nullptr || set->preferred())))
+        ++set;
+    return *set;
+}
+
+/* The narrowest lane width of set whose lanes hold a line whose tallest
+ * student is spread above its shortest.  The 32-bit lanes hold every line. */
+int choose_lanes(const Kernels &set, std::int64_t spread)
+{
+    int w = 0;
+    while (set.count[w] == nullptr || spread >> (8 * lane_bytes(w)) != 0)
+        ++w;
+    return w;
 }
 
 /* The scan of the whole line: the kernel it takes, and the narrow copy of x
@@ -752,27 +766,29 @@ template <class Lane> bool narrow(std::int32_t shortest)
     return true;
 }
 
-/* Makes the copy of x that kernel k reads where its lanes are narrower than
- * the heights of x; false when no memory can be had for it. */
-bool prepare_line(const Kernel &k, std::int32_t shortest)
+/* Makes the copy of x that a kernel in lanes of width w reads, where they
+ * are narrower than the heights of x; false when no memory can be had for
+ * it. */
+bool prepare_line(int w, std::int32_t shortest)
 {
-    if (k.lane_bytes == 1)
+    if (lane_bytes(w) == 1)
         return narrow<std::int8_t>(shortest);
-    if (k.lane_bytes == 2)
+    if (lane_bytes(w) == 2)
         return narrow<std::int16_t>(shortest);
     return true;
 }
 
 /* Chooses the kernel for the line that x holds now, at least one height,
  * and makes the narrow copy that it reads; without memory for the copy, the
- * kernel of the same width that reads x itself. */
+ * same set's kernel that reads x itself. */
 void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-    const Kernel *k = &choose(std::int64_t{*tallest} - *shortest);
-    if (!prepare_line(*k, *shortest))
-        k = &choose(std::numeric_limits<std::uint32_t>::max());
-    scan_kernel = k->count;
+    const Kernels &set = choose_set();
+    int w = choose_lanes(set, std::int64_t{*tallest} - *shortest);
+    if (!prepare_line(w, *shortest))
+        w = lane_widths - 1;
+    scan_kernel = set.count[w];
 }
 
 /* Puts the scan back to the plain kernel on x, and frees the narrow copy. */

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -31,7 +32,6 @@
 #include "bench/ceiling.h"
 #include "tests/random.h"
 #include "tests/temporary_file.h"
-#include "tests/variants.h"
 
 namespace {
 
@@ -129,16 +129,16 @@ void make_line(std::int32_t n, std::uint32_t low, std::uint32_t high)
 void time_line(const char *lanes, std::int32_t n)
 {
     start_scan();
-    const Kernel *chosen = nullptr;
-    for (const Kernel &k : kernels)
-        if (k.count == scan_kernel)
-            chosen = &k;
+    const Kernels &chosen = choose_set();
+    int w = 0;
+    while (chosen.count[w] != scan_kernel)
+        ++w;
+    const std::string width = "/" + std::to_string(8 * lane_bytes(w));
     std::vector<Row> rows;
-    for (const Kernel &k : kernels)
-        if (runs(k) && k.lane_bytes == chosen->lane_bytes)
-            rows.push_back({k.name, k.count, readers(k.bits, k.lane_bytes), {}, {}});
-    rows.push_back({std::string(chosen->name) + " again", chosen->count, readers(chosen->bits, chosen->lane_bytes),
-                    {}, {}});
+    for (const Kernels &set : kernels)
+        if (runs(set) && set.count[w] != nullptr)
+            rows.push_back({set.name + width, set.count[w], readers(set.bits, lane_bytes(w)), {}, {}});
+    rows.push_back({chosen.name + width + " again", scan_kernel, readers(chosen.bits, lane_bytes(w)), {}, {}});
     time_rows(lanes, n, scan_line != nullptr ? scan_line : x.data(), rows);
     end_scan();
 }
@@ -216,7 +216,8 @@ Case rejected_words(int words)
 std::vector<Build> builds()
 {
     std::vector<Build> all;
-    for (const std::string &path : split_list(DIAKSOR_BUILDS)) {
+    std::istringstream list(DIAKSOR_BUILDS);
+    for (std::string path; std::getline(list, path, ':');) {
         const std::string file = path.substr(path.rfind('/') + 1);
         all.push_back({path, file == "diaksor" ? "shipped" : file});
     }

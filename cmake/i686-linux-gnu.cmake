@@ -1,10 +1,5 @@
-# Cross build for 32-bit x86 Linux with Debian's g++-i686-linux-gnu; the
-# programs run here under qemu-user (Debian: qemu-user).
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu)
+# Cross build for 32-bit x86 Linux (Debian i386).
+set(cross_triple i686-linux-gnu)
+set(cross_processor i686)
+set(cross_emulator qemu-i386)
+include(${CMAKE_CURRENT_LIST_DIR}/cross.cmake)

@@ -1,10 +1,10 @@
-# Cross build for 64-bit Windows with Debian's g++-mingw-w64-x86-64; the
-# programs run here under Wine (Debian: wine).
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Cross build for 64-bit Windows with MinGW-w64; its programs run here
+# under Wine (Debian: wine).
+set(cross_triple x86_64-w64-mingw32)
+set(cross_processor x86_64)
+set(cross_emulator wine)
+set(cross_system Windows)
+include(${CMAKE_CURRENT_LIST_DIR}/cross.cmake)
+# GoogleTest needs std::mutex, which MinGW-w64 has in its POSIX thread model.
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)

@@ -4,8 +4,12 @@
 // hanging it.
 #pragma once
 
+#include "child.h"
+#include "variants.h"
+
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The keys sent, and what then appears behind what was there.
@@ -35,4 +39,13 @@ template <class Program> bool converse(Program &program, std::string &shown, con
         }
     }
     return true;
+}
+
+// The steps of a dialogue on pipes: each answer, and the reply it gets.
+inline std::vector<Step> on_pipes(const std::vector<std::pair<std::string, std::string>> &answers)
+{
+    std::vector<Step> steps;
+    for (const auto &[answer, reply] : answers)
+        steps.push_back({answer, child::as_written(shipped(), reply)});
+    return steps;
 }

@@ -1,7 +1,7 @@
-// Dialogues that arrive over time.  One is driven the way a person at the
-// keyboard drives it, each answer sent only once its request can be read.
-// Others arrive in small pieces, splitting words, signs and line ends across
-// reads, and must be answered as if they had come at once.
+// A dialogue driven the way a person at the keyboard drives it, each answer
+// sent only once its request can be read, on pipes as they usually are and
+// on pipes that another program left non-blocking.
+#include "cases.h"
 #include "child.h"
 #include "converse.h"
 #include "needs.h"
@@ -19,27 +19,18 @@ namespace {
 using namespace texts;
 using namespace std::chrono_literals;
 
-// The steps of a dialogue on pipes: each answer, and the reply it gets.
-std::vector<Step> on_pipes(const std::vector<std::pair<std::string, std::string>> &answers)
-{
-    std::vector<Step> steps;
-    for (const auto &[answer, reply] : answers)
-        steps.push_back({answer, child::as_written(shipped(), reply)});
-    return steps;
-}
-
 // The streams of one run: pipes as they usually are, or left non-blocking by
 // another program, where a read or a write finds nothing to do yet; Windows
 // has no non-blocking descriptors to hand over.
-struct Streams {
+struct RunStreams {
     const char *name;
     child::Stream in, out;
     bool posix_only;
 };
 
-void PrintTo(const Streams &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RunStreams &c, std::ostream *os) { *os << c.name; }
 
-class InteractiveTest : public testing::TestWithParam<Streams> {};
+class InteractiveTest : public testing::TestWithParam<RunStreams> {};
 
 TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
 {
@@ -63,68 +54,10 @@ TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
 
 INSTANTIATE_TEST_SUITE_P(
     Interactive, InteractiveTest,
-    testing::Values(Streams{"Pipes", {}, {}, false},
-                    Streams{"NonBlockingInput", child::nonblocking_pipe(), child::Stream(), true},
-                    Streams{"NonBlockingOutput", child::Stream(), child::nonblocking_pipe(), true},
-                    Streams{"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe(), true}),
-    [](const testing::TestParamInfo<Streams> &info) { return info.param.name; });
-
-// Answers ended by a carriage return alone, each the last byte the pipe
-// holds, are taken at once: the program must not wait for a line feed that
-// may never come.
-TEST(Pieces, CarriageReturnEndsAWordAtOnce)
-{
-    child::Process program(shipped());
-    std::string shown = count_request;
-    ASSERT_TRUE(converse(program, shown,
-                         on_pipes({{"3\r", height_request(1)},
-                                   {"0\r", not_natural},
-                                   {"170\r", height_request(2)},
-                                   {"180\r", height_request(3)},
-                                   {"175\r", result_line(3)}})));
-    EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
-}
-
-// A long dialogue with rejected words, signs and every kind of line end.
-std::string long_dialogue()
-{
-    std::string input = "abc\r\n-7 +150\r\n";
-    for (int k = 0; k < 150; ++k) {
-        if (k % 7 == 0)
-            input += "0x1A\t-0\v";
-        input += std::to_string(100 + (k * 37) % 61) + (k % 3 ? "cm\n" : " \f");
-    }
-    return input;
-}
-
-// Runs the long dialogue fed in pieces of the sizes that piece_size gives,
-// waiting pause after each, and checks it against the dialogue given at once.
-void expect_same_as_at_once(const std::function<std::size_t()> &piece_size,
-                            const std::function<std::chrono::microseconds()> &pause)
-{
-    const std::string input = long_dialogue();
-    const child::Result at_once = child::run(shipped(), input);
-    ASSERT_EQ(at_once.status, 0) << testing::PrintToString(at_once);
-    std::size_t sent = 0;
-    const child::Result in_pieces = child::run_fed(shipped(), [&] {
-        std::this_thread::sleep_for(pause());
-        const std::string piece = input.substr(sent, piece_size());
-        sent += piece.size();
-        return piece;
-    });
-    EXPECT_EQ(in_pieces, at_once);
-}
-
-TEST(Pieces, OneByteAtATime)
-{
-    expect_same_as_at_once([] { return 1; }, [] { return 0us; });
-}
-
-TEST(Pieces, RandomSmallPiecesWithPauses)
-{
-    Random random(7);
-    expect_same_as_at_once([&] { return std::size_t{1} + random.below(7); },
-                           [&] { return std::chrono::microseconds(random.below(1500)); });
-}
+    testing::Values(RunStreams{"Pipes", {}, {}, false},
+                    RunStreams{"NonBlockingInput", child::nonblocking_pipe(), child::Stream(), true},
+                    RunStreams{"NonBlockingOutput", child::Stream(), child::nonblocking_pipe(), true},
+                    RunStreams{"NonBlockingBoth", child::nonblocking_pipe(), child::nonblocking_pipe(), true}),
+    by_name);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "main.cpp"
 #undef main
 
+#include "cases.h"
 #include "child.h"
 #include "temporary_file.h"
 #include "texts.h"
@@ -83,16 +84,16 @@ INSTANTIATE_TEST_SUITE_P(OutputBuffer, Room, testing::Values(0, 1, 2),
                              return std::string(room_names[info.param]);
                          });
 
-struct EarlyEnd {
+struct Ending {
     const char *name;
     std::size_t pending; // bytes appended since the last flush
     bool writable;       // standard output is a file; else /dev/full
     std::string err;
 };
 
-void PrintTo(const EarlyEnd &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Ending &c, std::ostream *os) { *os << c.name; }
 
-class EndWithTheBuffer : public testing::TestWithParam<EarlyEnd> {};
+class EndWithTheBuffer : public testing::TestWithParam<Ending> {};
 
 TEST_P(EndWithTheBuffer, NamesTheFirstCause)
 {
@@ -111,13 +112,13 @@ TEST_P(EndWithTheBuffer, NamesTheFirstCause)
 
 INSTANTIATE_TEST_SUITE_P(
     OutputBuffer, EndWithTheBuffer,
-    testing::Values(EarlyEnd{"OneByteShortUnwritable", full - 1, false, texts::out_of_memory},
-                    EarlyEnd{"FullUnwritable", full, false, texts::out_of_memory},
+    testing::Values(Ending{"OneByteShortUnwritable", full - 1, false, texts::out_of_memory},
+                    Ending{"FullUnwritable", full, false, texts::out_of_memory},
                     // the text past the full buffer had to go out first, and could not
-                    EarlyEnd{"OverflowingUnwritable", full + 1, false, texts::output_failed},
-                    EarlyEnd{"OneByteShort", full - 1, true, texts::out_of_memory},
-                    EarlyEnd{"Full", full, true, texts::out_of_memory},
-                    EarlyEnd{"Overflowing", full + 1, true, texts::out_of_memory}),
-    [](const testing::TestParamInfo<EarlyEnd> &info) { return info.param.name; });
+                    Ending{"OverflowingUnwritable", full + 1, false, texts::output_failed},
+                    Ending{"OneByteShort", full - 1, true, texts::out_of_memory},
+                    Ending{"Full", full, true, texts::out_of_memory},
+                    Ending{"Overflowing", full + 1, true, texts::out_of_memory}),
+    by_name);
 
 } // namespace

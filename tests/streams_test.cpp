@@ -1,8 +1,7 @@
-// Standard streams of the less common kinds: descriptors that another
-// program left non-blocking, writes that the system takes a few bytes at a
-// time, calls that signals cut short, an input file whose rest must stay for
-// whoever reads it next, and a search long enough to show whether the last
-// requests went out before it.
+// Standard streams of the less common kinds: writes that the system takes a
+// few bytes at a time, calls that signals cut short, an output that another
+// program left non-blocking, and a search long enough to show whether the
+// last requests went out before it.
 #include "child.h"
 #include "needs.h"
 #include "temporary_file.h"
@@ -18,14 +17,6 @@ namespace {
 using namespace texts;
 using namespace std::chrono_literals;
 
-std::string repeated(const std::string &text, int count)
-{
-    std::string all;
-    for (int k = 0; k < count; ++k)
-        all += text;
-    return all;
-}
-
 // Output far larger than a pipe holds (64 KiB on Linux) and than the
 // program's own buffer.
 const std::string long_input = repeated("x ", 20000) + "2 170 180\n";
@@ -33,8 +24,6 @@ std::string long_output()
 {
     return count_request + repeated(not_natural, 20000) + height_requests(1, 2) + result_line(1);
 }
-
-class Streams : public Needs<Need::posix> {};
 
 // Sends the long input while nobody reads the output, so that the pipe
 // fills, then reads it all: the output arrives whole.
@@ -90,72 +79,21 @@ TEST_F(Interrupted, ReadsWritesAndWaitsGoOn)
 
 // A non-blocking standard output whose reader starts late: the program
 // waits for room, as it would on a blocking one.
-TEST_F(Streams, NonBlockingOutputWaitsForTheReader)
+class NonBlockingOutput : public Needs<Need::posix> {};
+
+TEST_F(NonBlockingOutput, WaitsForTheReader)
 {
     child::Options options;
     options.out = child::nonblocking_pipe();
     expect_to_wait_for_the_reader(options);
 }
 
-// What a seekable standard input holds after the last height stays there:
-// the next program to read it starts right after the separator that ended
-// that height.
-struct Rest {
-    const char *name;
-    std::string input;
-    std::string out;  // what the program writes
-    std::string rest; // what the next reader gets
-};
-
-void PrintTo(const Rest &c, std::ostream *os) { *os << c.name; }
-
-class RestTest : public testing::TestWithParam<Rest> {};
-
-TEST_P(RestTest, StaysForTheNextReader)
-{
-    const TemporaryFile input(GetParam().input);
-    // { diaksor; cat; } < file, with the program behind its launcher
-    child::Options options;
-    options.in = child::file(input.path());
-    options.native = true;
-    options.args = {"-c", "\"$@\"; cat", "sh"};
-    for (const std::string &word : child::launcher())
-        options.args.push_back(word);
-    options.args.push_back(shipped());
-    EXPECT_EQ(child::run("/bin/sh", "", options),
-              (child::Result{child::as_written(shipped(), GetParam().out) + GetParam().rest, "", 0}));
-}
-
-const std::string two_heights = count_request + height_requests(1, 2) + result_line(2);
-
-INSTANTIATE_TEST_SUITE_P(
-    SeekableInput, RestTest,
-    testing::Values(
-        Rest{"NextLine", "2 170 160\nnext line\n", two_heights, "next line\n"},
-        Rest{"RestOfTheLine", "2\n170\n160  and the rest\n", two_heights, " and the rest\n"},
-        Rest{"AfterRejectedWords", "2 x 170 0 160\t7 8\n",
-             count_request + height_request(1) + not_natural + height_request(2) + not_natural + result_line(2),
-             "7 8\n"},
-        Rest{"NothingLeft", "2 170 160\n", two_heights, ""},
-        Rest{"EndRightAfterTheLastWord", "2 170 160", two_heights, ""},
-        Rest{"FarBehindTheFirstRead", repeated("x ", 40000) + "2 170 160\nlast\n",
-             count_request + repeated(not_natural, 40000) + height_requests(1, 2) + result_line(2), "last\n"},
-        Rest{"OneByteLeft", "1 5 x", count_request + height_request(1) + result_line(1), "x"},
-        // Where 0x1A ends the input, on Windows, the rest from it on stays.
-        Rest{"CtrlZAndAfterIt", "1 5 \x1arest", count_request + height_request(1) + result_line(1), "\x1arest"},
-        Rest{"RestGoesOnPastTheFirstRead", "1 5\n" + repeated("y\n", 100000),
-             count_request + height_request(1) + result_line(1), repeated("y\n", 100000)}),
-    [](const testing::TestParamInfo<Rest> &info) { return info.param.name; });
-
 // The last requests are on their way before the search starts: on the
 // plain build, a line of 100,000 students takes long enough to search that
 // they must have arrived well before the result line.
 TEST(Search, LastRequestsArriveBeforeTheResult)
 {
-    std::string plain = shipped();
-    for (const std::string &program : variants())
-        if (program.find("plain") != std::string::npos)
-            plain = program;
+    const std::string plain = tested("plain").empty() ? shipped() : tested("plain");
     constexpr int n = 100000;
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)

@@ -1,6 +1,7 @@
 // The program on a real terminal: each answer is typed only once its request
 // is on the screen, and the whole screen is checked at the end, with the
 // terminal's echo of what was typed and its CR LF line ends.
+#include "cases.h"
 #include "child.h"
 #include "converse.h"
 #include "needs.h"
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
               {typed("2\n", height_request(1)), typed("170", ""), end_of_file(""),
                end_of_file(height_request(2) + "\n" + input_ended)},
               1}),
-    [](const testing::TestParamInfo<Typed> &info) { return info.param.name; });
+    by_name);
 
 // The terminal goes away while the program waits for an answer, and the
 // program, ignoring SIGHUP, reads on: that read fails, and the failure to

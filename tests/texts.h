@@ -34,4 +34,13 @@ inline std::string result_line(std::int64_t student)
     return "A(z)" + std::to_string(student) + ". diakot elozzi meg a legtobb nala magasabb\n";
 }
 
+// text, count times over.
+inline std::string repeated(const std::string &text, int count)
+{
+    std::string all;
+    for (int k = 0; k < count; ++k)
+        all += text;
+    return all;
+}
+
 } // namespace texts

@@ -1,11 +1,13 @@
-// The builds of the program that the tests run: those that DIAKSOR_TESTED
-// names, a list separated by colons, the shipped one first, such as a cross
-// build's programs; or else this tree's, the shipped one (diaksor) and,
-// where it has vector kernels, the plain loop alone (diaksor-plain).
+// The builds of the program that the tests run, named by their role: the
+// shipped program and, where the build has vector kernels, the plain loop
+// alone, as a compiler without vector kernels builds it.  They are this
+// tree's own, unless DIAKSOR_TESTED names others when the tests run, such as
+// a cross build's: the shipped program, then the plain one where that build
+// has one, separated by a colon.
 #pragma once
 
-#include <cctype>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,42 +15,39 @@
 inline std::vector<std::string> split_list(const std::string &list)
 {
     std::vector<std::string> items;
-    for (std::size_t start = 0, end; start < list.size(); start = end + 1) {
-        end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        items.push_back(list.substr(start, end - start));
-    }
+    std::istringstream in(list);
+    for (std::string item; std::getline(in, item, ':');)
+        items.push_back(item);
     return items;
 }
 
-#ifdef DIAKSOR_VARIANTS
-// The paths of all the builds under test, the shipped one first.
-inline const std::vector<std::string> &variants()
+// The roles of the builds that this tree tests: "shipped", and "plain" where
+// it has vector kernels.  They name the tests, whichever programs run.
+inline const std::vector<std::string> &roles()
 {
     static const std::vector<std::string> all = [] {
+        std::vector<std::string> some{"shipped", "plain"};
+        some.resize(split_list(DIAKSOR_VARIANTS).size());
+        return some;
+    }();
+    return all;
+}
+
+// The path of the build under test in role; empty where none has it, as a
+// cross build without vector kernels has no plain one.
+inline std::string tested(const std::string &role)
+{
+    static const std::vector<std::string> paths = [] {
         const char *named = std::getenv("DIAKSOR_TESTED");
         return split_list(named != nullptr && *named != '\0' ? named : DIAKSOR_VARIANTS);
     }();
-    return all;
+    const std::size_t k = role == "shipped" ? 0 : 1;
+    return k < paths.size() ? paths[k] : "";
 }
 
 // The path of the shipped build under test.
 inline const std::string &shipped()
 {
-    return variants().front();
-}
-#endif
-
-// A build's name as a test name can hold it, the same for every platform:
-// diaksor-plain becomes diaksor_plain, and diaksor.exe diaksor.
-inline std::string variant_name(const std::string &path)
-{
-    std::string name = path.substr(path.rfind('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".exe") == 0)
-        name.resize(name.size() - 4);
-    for (char &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
+    static const std::string path = tested("shipped");
+    return path;
 }

@@ -183,6 +183,9 @@ std::string visible(const std::string &bytes)
 }
 
 // The inputs come in shards, so that a parallel test run spreads them out.
+// This program plays those from FIRST_SHARD up to END_SHARD: the build
+// makes one of the first shard, labelled "random", and one of the rest,
+// "random-more".
 constexpr int shards = 4;
 constexpr int inputs_per_shard = 500;
 
@@ -210,6 +213,7 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, ModelTest, testing::Range(0, shards));
+static_assert(0 <= FIRST_SHARD && FIRST_SHARD < END_SHARD && END_SHARD <= shards);
+INSTANTIATE_TEST_SUITE_P(Shards, ModelTest, testing::Range(FIRST_SHARD, END_SHARD));
 
 } // namespace

@@ -1,20 +1,15 @@
-// Checks the count of taller students inside the program itself, one part
-// at a time, as the test suite registers them:
-//
-//   scan-check list                    the names of the kernels the build carries
-//   scan-check kernel NAME [emulated]  that kernel against a count made another way
-//   scan-check choice                  the program's choice for each spread
-//   scan-check hany                    Hany and Maxszamol, before, during and after the search
-//   scan-check fallback [emulated]     the scan without memory for the narrow copy
-//
-// "emulated" says that it runs under an emulator.  Each part says what it
-// checked, and exits with status 0 when all agreed, 1 when not, and 77 when
-// it cannot be checked here (a kernel this processor cannot run), saying why.
+// The count of taller students, checked inside the program itself: each
+// kernel of the program's table against a count made another way, the
+// program's choice of kernel against what the processor says of itself,
+// Hany and Maxszamol around the search, and the scan without memory for the
+// narrow copy.  A kernel that no input can make the program take is reached
+// only here.  Built for every target, cross builds too, and run there under
+// the emulator.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
 
-#include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -44,18 +39,35 @@
 
 namespace {
 
-constexpr int passed = 0, failed_status = 1, skipped = 77;
-
-int failures = 0;
-
-// Reports a failure; only the first few are shown in full.
-template <class... Args> void failed(const char *format, Args... args)
+#ifdef LIMITS_APPLY
+// Whether the tests run under an emulator, which the launcher then names.
+bool emulated()
 {
-    if (++failures <= 20) {
-        std::printf("FAILED: ");
-        std::printf(format, args...);
-        std::printf("\n");
-    }
+    const char *launcher = std::getenv("DIAKSOR_LAUNCHER");
+    return launcher != nullptr && *launcher != '\0';
+}
+#endif
+
+// One kernel of the table: an instruction set and a lane width.
+struct Kernel {
+    const Kernels *set;
+    int w;
+    Scan count() const { return set->count[w]; }
+    int lane_bits() const { return 8 * lane_bytes(w); }
+    std::string name() const { return std::string(set->name) + "_" + std::to_string(lane_bits()); }
+};
+
+void PrintTo(const Kernel &k, std::ostream *os) { *os << k.name(); }
+
+// Every kernel the build carries.
+std::vector<Kernel> all_kernels()
+{
+    std::vector<Kernel> all;
+    for (const Kernels &set : kernels)
+        for (int w = 0; w < lane_widths; ++w)
+            if (set.count[w] != nullptr)
+                all.push_back({&set, w});
+    return all;
 }
 
 struct Line {
@@ -97,12 +109,12 @@ struct Shape {
 Shape shape_of(const Kernel &k)
 {
 #ifdef VECTOR_SCAN
-    if (k.bits > 0) {
-        const std::int32_t width = k.bits / 8 / k.lane_bytes;
-        return {width, running_counts * width, block_rounds * running_counts * width, 8 * k.lane_bytes};
+    if (k.set->bits > 0) {
+        const std::int32_t width = k.set->bits / k.lane_bits();
+        return {width, running_counts * width, block_rounds * running_counts * width, k.lane_bits()};
     }
 #endif
-    return {1, 1, 1, 8 * k.lane_bytes};
+    return {1, 1, 1, k.lane_bits()};
 }
 
 // The positions of a line of length n to check: every one up to 4096, then
@@ -183,8 +195,9 @@ std::vector<Line> lines(const Shape &s)
 }
 
 // Checks count on a line, already in the lanes it reads at line, at the
-// positions that matter for shape s; gives the number checked.
-long check_positions(const char *name, Scan count, const void *line, const Shape &s, const Line &original,
+// positions that matter for shape s, up to the first that disagrees; gives
+// the number checked.
+long check_positions(const std::string &name, Scan count, const void *line, const Shape &s, const Line &original,
                      const std::vector<std::int32_t> &counts)
 {
     long checked = 0;
@@ -192,51 +205,21 @@ long check_positions(const char *name, Scan count, const void *line, const Shape
         ++checked;
         const std::int32_t h = count(line, i);
         if (h != counts[static_cast<std::size_t>(i)]) {
-            failed("%s on %s, position %d: %d, not %d", name, original.name.c_str(), i, h,
-                   counts[static_cast<std::size_t>(i)]);
+            ADD_FAILURE() << name << " on " << original.name << ", position " << i << ": " << h << ", not "
+                          << counts[static_cast<std::size_t>(i)];
             break;
         }
     }
     return checked;
 }
 
-// Narrows x as the program does for kernel k; gives the line k reads.
-const void *line_for(const Kernel &k)
+// Narrows x as the program does for lanes of width w; gives the line that a
+// kernel in them reads.
+const void *line_for(int w)
 {
-    if (!prepare_line(k, *std::min_element(x.begin(), x.end()))) {
-        std::printf("no memory for a narrow copy\n");
-        std::exit(failed_status);
-    }
+    if (!prepare_line(w, *std::min_element(x.begin(), x.end())))
+        ADD_FAILURE() << "no memory for a narrow copy";
     return scan_line != nullptr ? scan_line : x.data();
-}
-
-// Checks the kernel of the table called name on the lines of its shape.
-int check_kernel(const std::string &name)
-{
-    const Kernel *found = nullptr;
-    for (const Kernel &k : kernels)
-        if (name == k.name)
-            found = &k;
-    if (found == nullptr) {
-        std::printf("no kernel %s in this build\n", name.c_str());
-        return failed_status;
-    }
-    if (!runs(*found)) {
-        std::printf("skipped: this processor cannot run %s\n", found->name);
-        return skipped;
-    }
-    const Shape s = shape_of(*found);
-    long checked = 0;
-    int scanned = 0;
-    for (const Line &line : lines(s)) {
-        x = line.heights;
-        const std::vector<std::int32_t> counts = taller_counts(x);
-        checked += check_positions(found->name, found->count, line_for(*found), s, line, counts);
-        end_scan();
-        ++scanned;
-    }
-    std::printf("%s: %d lines, %ld positions\n", found->name, scanned, checked);
-    return failures == 0 ? passed : failed_status;
 }
 
 #if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
@@ -287,92 +270,119 @@ unsigned long hardware_capabilities()
 }
 #endif
 
-// Whether this processor has what kernel k needs, by what the processor
-// and its system say themselves.
-bool processor_has([[maybe_unused]] const Kernel &k)
+// What the processor says of itself, for a failure message.
+std::string processor_report()
 {
+#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
+    const Processor p = processor();
+    return "the processor says: SSE2 " + std::to_string(p.sse2) + ", AVX2 " + std::to_string(p.avx2) +
+           ", AVX-512 F and BW " + std::to_string(p.avx512) + ", AMD " + std::to_string(p.amd);
+#elif defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
+    return "the system says: hardware capabilities " + std::to_string(hardware_capabilities());
+#else
+    return "nothing asked of the processor";
+#endif
+}
+
+// Whether this processor has the vector kernels of a width of bits, by what
+// the processor and its system say themselves; 0 bits, the plain loop,
+// every one has.  Every aarch64 has NEON and every ppc64el VSX: their
+// kernels are of 128 bits.
+bool processor_has(int bits)
+{
+    if (bits == 0)
+        return true;
 #if !defined(VECTOR_SCAN)
-    return true;
+    return false;
 #elif defined(__x86_64__) || defined(__i386__)
     const Processor p = processor();
-    return k.bits == 512 ? p.avx512 : k.bits == 256 ? p.avx2 : k.bits == 128 ? p.sse2 : true;
+    return bits == 512 ? p.avx512 : bits == 256 ? p.avx2 : bits == 128 && p.sse2;
 #elif defined(__arm__)
-    return k.bits == 0 || (hardware_capabilities() & HWCAP_ARM_NEON) != 0;
+    return bits == 128 && (hardware_capabilities() & HWCAP_ARM_NEON) != 0;
 #elif defined(__s390x__)
-    return k.bits == 0 || (hardware_capabilities() & HWCAP_S390_VXRS) != 0;
+    return bits == 128 && (hardware_capabilities() & HWCAP_S390_VXRS) != 0;
 #else
-    return true;
+    return bits == 128;
 #endif
 }
 
 // The vector width that the choice should take on this processor: the
-// widest it has, but 512 bits only on AMD.
+// widest it has of 512, 256 and 128 bits, but 512 bits only on AMD.
 int expected_bits()
 {
-    int bits = 0;
-    for (const Kernel &k : kernels)
-        if (processor_has(k))
-            bits = std::max(bits, k.bits);
+    for (const int bits : {512, 256, 128}) {
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
-    if (bits == 512 && !processor().amd)
-        bits = 256;
+        if (bits == 512 && !processor().amd)
+            continue;
 #endif
-    return bits;
-}
-
-// Each kernel runs exactly where the processor has what it needs.
-void check_runs()
-{
-#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
-    const Processor p = processor();
-    std::printf("the processor says: SSE2 %d, AVX2 %d, AVX-512 F and BW %d, AMD %d\n", p.sse2, p.avx2, p.avx512,
-                p.amd);
-#elif defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
-    std::printf("the system says: hardware capabilities %#lx\n", hardware_capabilities());
-#endif
-    for (const Kernel &k : kernels) {
-        const bool has = processor_has(k);
-        if (runs(k) != has)
-            failed("%s: the program says it %s here, the processor says it %s", k.name, runs(k) ? "runs" : "does not",
-                   has ? "does" : "does not");
+        if (processor_has(bits))
+            return bits;
     }
+    return 0;
 }
 
 // The spreads on either side of each change of lane width, and the widest.
 constexpr std::int64_t lane_edges[] = {0, 255, 256, 65535, 65536, 2147483646};
 
-// The choice for each spread: the width the processor and the rule give,
-// and the narrowest lanes that hold the spread; and the kernel chosen
-// counts right.
-int check_choice()
+// The kernel that the search chooses for a line of this spread.
+Kernel chosen(std::int64_t spread)
 {
-    check_runs();
+    const Kernels &set = choose_set();
+    return {&set, choose_lanes(set, spread)};
+}
+
+class KernelTest : public testing::TestWithParam<Kernel> {};
+
+TEST_P(KernelTest, AgreesWithAnotherCount)
+{
+    const Kernel k = GetParam();
+    if (!runs(*k.set))
+        GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
+    const Shape s = shape_of(k);
+    for (const Line &line : lines(s)) {
+        x = line.heights;
+        check_positions(k.name(), k.count(), line_for(k.w), s, line, taller_counts(x));
+        end_scan();
+        if (HasFailure())
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KernelTest, testing::ValuesIn(all_kernels()),
+                         [](const testing::TestParamInfo<Kernel> &info) { return info.param.name(); });
+
+// Each set of kernels runs exactly where the processor has what it needs.
+TEST(Choice, RunsWhereTheProcessorSaysItCan)
+{
+    for (const Kernels &set : kernels)
+        EXPECT_EQ(runs(set), processor_has(set.bits)) << set.name << "; " << processor_report();
+}
+
+// For each spread, the width the processor and the rule give and the
+// narrowest lanes that hold the spread; and the kernel chosen counts right.
+TEST(Choice, TakesTheWidestVectorsAndTheNarrowestLanes)
+{
     const int bits = expected_bits();
     for (const std::int64_t spread : lane_edges) {
-        const Kernel &k = choose(spread);
-        const int lane_bytes = bits == 0 ? 4 : spread <= 255 ? 1 : spread <= 65535 ? 2 : 4;
-        std::printf("spread %lld: %s\n", static_cast<long long>(spread), k.name);
-        if (k.bits != bits || k.lane_bytes != lane_bytes)
-            failed("spread %lld: the program chooses %s, not %d bits of %d-byte lanes",
-                   static_cast<long long>(spread), k.name, bits, lane_bytes);
+        const Kernel k = chosen(spread);
+        const int lane_bits = bits == 0 ? 32 : spread <= 255 ? 8 : spread <= 65535 ? 16 : 32;
+        EXPECT_EQ(k.set->bits, bits) << "spread " << spread << ": " << k.name() << "; " << processor_report();
+        EXPECT_EQ(k.lane_bits(), lane_bits) << "spread " << spread << ": " << k.name();
         Random random(static_cast<std::uint64_t>(spread));
         x = spread_heights(random, 3000, spread);
-        const std::vector<std::int32_t> counts = taller_counts(x);
-        check_positions(k.name, k.count, line_for(k), shape_of(k), {"a line at that spread", x}, counts);
+        check_positions(k.name(), k.count(), line_for(k.w), shape_of(k), {"a line at that spread", x},
+                        taller_counts(x));
         end_scan();
     }
-    return failures == 0 ? passed : failed_status;
 }
 
 // Hany agrees before the search (on the heights of x as they are), while
-// the scan is prepared, and once it is over; and Maxszamol names the
-// right student.  The lines are those of each kernel the search chooses.
-int check_hany()
+// the scan is prepared, and once it is over; and Maxszamol names the right
+// student.  The lines are those of each kernel the search chooses.
+TEST(Hany, AgreesBeforeDuringAndAfterTheSearch)
 {
-    long checked = 0;
     for (const std::int64_t spread : lane_edges) {
-        const Kernel &k = choose(spread);
-        const Shape s = shape_of(k);
+        const Shape s = shape_of(chosen(spread));
         std::vector<Line> all = lines(s);
         Random random(static_cast<std::uint64_t>(spread));
         all.push_back({"spread " + std::to_string(spread),
@@ -383,18 +393,17 @@ int check_hany()
             x = line.heights;
             const std::vector<std::int32_t> counts = taller_counts(x);
             const Scan hany = [](const void *, std::int32_t i) { return Hany(i); };
-            checked += check_positions("Hany before the search", hany, nullptr, s, line, counts);
+            check_positions("Hany before the search", hany, nullptr, s, line, counts);
             start_scan();
-            checked += check_positions("Hany during the search", hany, nullptr, s, line, counts);
+            check_positions("Hany during the search", hany, nullptr, s, line, counts);
             end_scan();
-            checked += check_positions("Hany after the search", hany, nullptr, s, line, counts);
+            check_positions("Hany after the search", hany, nullptr, s, line, counts);
             const auto most = std::max_element(counts.begin(), counts.end()) - counts.begin();
-            if (Maxszamol() != most)
-                failed("Maxszamol on %s: %d, not %d", line.name.c_str(), Maxszamol(), static_cast<int>(most));
+            EXPECT_EQ(Maxszamol(), most) << line.name;
+            if (HasFailure())
+                return;
         }
     }
-    std::printf("Hany before, during and after the search: %ld positions\n", checked);
-    return failures == 0 ? passed : failed_status;
 }
 
 // Without memory for the narrow copy, under an address-space limit just
@@ -402,17 +411,13 @@ int check_hany()
 // counts, in a child that runs as the program does, with its new-handler.
 // Under an emulator it is not tried: the limit would apply to the emulator,
 // and qemu-i386 does not even come back from fork.
-int check_fallback(bool emulated)
+TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
 {
-    if (choose(0).lane_bytes == 4) {
-        std::printf("skipped: the program takes x itself on this processor\n");
-        return skipped;
-    }
+    if (lane_bytes(chosen(0).w) == 4)
+        GTEST_SKIP() << "the program takes x itself on this processor";
 #if defined(LIMITS_APPLY)
-    if (emulated) {
-        std::printf("skipped: under an emulator the limit would apply to the emulator\n");
-        return skipped;
-    }
+    if (emulated())
+        GTEST_SKIP() << "under an emulator the limit would apply to the emulator";
     for (const std::int32_t spread : {5, 500}) {
         std::fflush(stdout);
         const pid_t child = fork();
@@ -441,8 +446,7 @@ int check_fallback(bool emulated)
             if (taken == 64)
                 _exit(2);
             start_scan();
-            const bool took_x =
-                scan_line == nullptr && scan_kernel == choose(std::numeric_limits<std::uint32_t>::max()).count;
+            const bool took_x = scan_line == nullptr && scan_kernel == choose_set().count[lane_widths - 1];
             bool agree = true;
             for (std::size_t i = x.size() - 200; i < x.size(); ++i)
                 agree = agree && Hany(static_cast<std::int32_t>(i)) == counts[i];
@@ -452,43 +456,14 @@ int check_fallback(bool emulated)
         int status = 0;
         waitpid(child, &status, 0);
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-        if (code == 2 || code == 3) {
-            std::printf("skipped: the address-space limit %s\n", code == 2 ? "does not hold here" : "could not be set");
-            return skipped;
-        }
-        if (code != 0)
-            failed("without memory for the narrow copy, spread %d: the scan %s (status %d)", spread,
-                   code == 1 ? "did not take x itself, miscounted or ended the run" : "crashed", code);
-        else
-            std::printf("without memory for the narrow copy, spread %d: x itself, the same counts\n", spread);
+        if (code == 2 || code == 3)
+            GTEST_SKIP() << "the address-space limit " << (code == 2 ? "does not hold here" : "could not be set");
+        EXPECT_EQ(code, 0) << "without memory for the narrow copy, spread " << spread << ": the scan "
+                           << (code == 1 ? "did not take x itself, miscounted or ended the run" : "crashed");
     }
-    return failures == 0 ? passed : failed_status;
 #else
-    static_cast<void>(emulated);
-    std::printf("skipped: no address-space limit can be set in this build\n");
-    return skipped;
+    GTEST_SKIP() << "no address-space limit can be set in this build";
 #endif
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const bool emulated = !args.empty() && args.back() == "emulated";
-    if (args.size() == 1 && args[0] == "list") {
-        for (const Kernel &k : kernels)
-            std::printf("%s\n", k.name);
-        return passed;
-    }
-    if (args.size() >= 2 && args[0] == "kernel")
-        return check_kernel(args[1]);
-    if (!args.empty() && args[0] == "choice")
-        return check_choice();
-    if (!args.empty() && args[0] == "hany")
-        return check_hany();
-    if (!args.empty() && args[0] == "fallback")
-        return check_fallback(emulated);
-    std::printf("usage: scan-check list | kernel NAME | choice | hany | fallback [emulated]\n");
-    return failed_status;
-}

@@ -69,14 +69,17 @@ class DialogueTest : public testing::TestWithParam<std::tuple<std::string, Dialo
 
 TEST_P(DialogueTest, AnswersByteForByte)
 {
-    const auto &[program, dialogue] = GetParam();
+    const auto &[role, dialogue] = GetParam();
+    const std::string program = tested(role);
+    if (program.empty())
+        GTEST_SKIP() << "no " << role << " build is under test";
     EXPECT_EQ(child::run(program, dialogue.input), child::expected(program, dialogue.out, "", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest,
-                         testing::Combine(testing::ValuesIn(variants()), testing::ValuesIn(dialogues)),
+                         testing::Combine(testing::ValuesIn(roles()), testing::ValuesIn(dialogues)),
                          [](const testing::TestParamInfo<DialogueTest::ParamType> &info) {
-                             return variant_name(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                             return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });
 
 TEST(Arguments, ChangeNothing)

@@ -3,7 +3,7 @@
 // after the vector loops, many ties, the extreme heights 1 and 2147483647,
 // every spread at which the scan changes the width of its lanes, and long
 // counts in lanes of each width.  The kernels themselves, at the lengths
-// where their lanes would overflow, are checked by scan_check.cpp.
+// where their lanes would overflow, are checked by kernels_test.cpp.
 #include "child.h"
 #include "random.h"
 #include "reference.h"
@@ -108,16 +108,19 @@ class ScanTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(ScanTest, AgreesWithAPlainCount)
 {
+    const std::string program = tested(GetParam());
+    if (program.empty())
+        GTEST_SKIP() << "no " << GetParam() << " build is under test";
     int failures = 0;
     for (const LineUp &line_up : line_ups()) {
         std::string input = std::to_string(line_up.heights.size()) + "\n";
         for (std::int32_t h : line_up.heights)
             input += std::to_string(h) + "\n";
-        const child::Result result = child::run(GetParam(), input);
+        const child::Result result = child::run(program, input);
         const std::string &out = result.out;
         const std::size_t answer = line_up.answer ? line_up.answer : reference_answer(line_up.heights);
         const std::string expected =
-            child::as_written(GetParam(), texts::result_line(static_cast<std::int64_t>(answer)));
+            child::as_written(program, texts::result_line(static_cast<std::int64_t>(answer)));
         const bool agrees = result.status == 0 && out.size() >= expected.size() &&
                             out.compare(out.size() - expected.size(), expected.size(), expected) == 0;
         EXPECT_TRUE(agrees) << line_up.name << ": expected " << expected << "got status " << result.status
@@ -128,7 +131,7 @@ TEST_P(ScanTest, AgreesWithAPlainCount)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, ScanTest, testing::ValuesIn(variants()),
-                         [](const testing::TestParamInfo<std::string> &info) { return variant_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Builds, ScanTest, testing::ValuesIn(roles()),
+                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace
