@@ -30,12 +30,10 @@ struct RunStreams {
 
 void PrintTo(const RunStreams &c, std::ostream *os) { *os << c.name; }
 
-class InteractiveTest : public testing::TestWithParam<RunStreams> {};
+class InteractiveTest : public PosixWhereAsked<RunStreams> {};
 
 TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
 {
-    if (GetParam().posix_only && !missing(Need::posix).empty())
-        GTEST_SKIP() << missing(Need::posix);
     child::Options options;
     options.in = GetParam().in;
     options.out = GetParam().out;

@@ -51,3 +51,14 @@ protected:
             GTEST_SKIP() << why;
     }
 };
+
+// The fixture of a table of cases, each of which needs a program built for
+// a POSIX system where its field posix_only says so.
+template <class Case> class PosixWhereAsked : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        if (this->GetParam().posix_only && !missing(Need::posix).empty())
+            GTEST_SKIP() << missing(Need::posix);
+    }
+};

@@ -21,12 +21,10 @@ struct ReadFailure {
 
 void PrintTo(const ReadFailure &c, std::ostream *os) { *os << c.name; }
 
-class ReadFailureTest : public testing::TestWithParam<ReadFailure> {};
+class ReadFailureTest : public PosixWhereAsked<ReadFailure> {};
 
 TEST_P(ReadFailureTest, ClosesTheLineAndReportsIt)
 {
-    if (GetParam().posix_only && !missing(Need::posix).empty())
-        GTEST_SKIP() << missing(Need::posix);
     child::Options options;
     options.in = GetParam().in;
     EXPECT_EQ(child::run(shipped(), "", options), child::expected(shipped(), count_request + "\n", input_failed, 1));
