@@ -286,17 +286,19 @@ std::string processor_report()
 
 // Whether this processor has the vector kernels of a width of bits, by what
 // the processor and its system say themselves; 0 bits, the plain loop,
-// every one has.  Every aarch64 has NEON and every ppc64el VSX: their
-// kernels are of 128 bits.
+// every one has.  Only x86-64 has kernels wider than 128 bits; every
+// aarch64 has NEON and every ppc64el VSX.
 bool processor_has(int bits)
 {
     if (bits == 0)
         return true;
 #if !defined(VECTOR_SCAN)
     return false;
-#elif defined(__x86_64__) || defined(__i386__)
+#elif defined(__x86_64__)
     const Processor p = processor();
     return bits == 512 ? p.avx512 : bits == 256 ? p.avx2 : bits == 128 && p.sse2;
+#elif defined(__i386__)
+    return bits == 128 && processor().sse2;
 #elif defined(__arm__)
     return bits == 128 && (hardware_capabilities() & HWCAP_ARM_NEON) != 0;
 #elif defined(__s390x__)
