@@ -19,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -58,12 +60,31 @@ double spread(std::vector<double> values)
 struct Row {
     std::string name;
     Scan count;
-    std::vector<Reader> ceiling; // the read-only passes it is held against; none for the plain loop
-    std::vector<double> rates, shares;
+    std::vector<Reader> ceiling; // the read-only passes of its lanes; none for the plain loop
+    std::vector<double> rates, shares, byte_shares;
 };
 
 constexpr int passes = 21;
 volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
+
+// The byte ceilings measured in process, by the line's length and the bytes
+// of its lanes: the median of the fastest byte reads, in bytes a second.
+std::vector<std::tuple<std::int32_t, int, double>> byte_ceilings;
+
+// Positions spread evenly over a line of n, as many as make some 4 * 10^8
+// comparisons a pass, whose mean is that of the whole search; comparisons
+// is set to their sum.
+std::vector<std::int32_t> spread_positions(std::int32_t n, double &comparisons)
+{
+    const auto count = static_cast<std::int32_t>(8e8 / n);
+    std::vector<std::int32_t> positions;
+    comparisons = 0;
+    for (std::int32_t k = 0; k < count; ++k) {
+        positions.push_back(static_cast<std::int32_t>((k + 0.5) * n / count));
+        comparisons += positions.back();
+    }
+    return positions;
+}
 
 // One pass of count over the positions of line; the comparisons a second.
 double time_pass(Scan count, const void *line, const std::vector<std::int32_t> &positions, double comparisons,
@@ -76,40 +97,83 @@ double time_pass(Scan count, const void *line, const std::vector<std::int32_t> &
     return comparisons / took.count();
 }
 
-// Times the rows on one line, each pass of each row followed by its
-// read-only passes, the rows in turn, and prints them.
-void time_rows(const char *lanes, std::int32_t n, const void *line, std::vector<Row> rows)
+// One pass of a byte reader over the bytes before each position of a line
+// in lanes of lane_bytes; the comparisons a second that this reading rate
+// would give, so that it compares with a kernel's rate directly.
+double time_bytes(const ByteReader &reader, const void *line, int lane_bytes,
+                  const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
 {
-    // Positions spread evenly over the line, as many as make some 4 * 10^8
-    // comparisons a pass, whose mean is that of the whole search.
-    const auto count = static_cast<std::int32_t>(8e8 / n);
-    std::vector<std::int32_t> positions;
+    const auto start = Clock::now();
+    for (const std::int32_t i : positions)
+        sink += reader.read(line, i * lane_bytes / reader.lane_bytes);
+    const std::chrono::duration<double> took = Clock::now() - start;
+    return comparisons / took.count();
+}
+
+// A copy of size bytes at offset bytes past a 64-byte boundary, and the
+// storage that holds it.
+struct Placed {
+    std::vector<unsigned char> storage;
+    const void *line;
+};
+
+Placed placed(const void *bytes, std::size_t size, std::size_t offset)
+{
+    Placed p{std::vector<unsigned char>(size + 128), nullptr};
+    auto at = reinterpret_cast<std::uintptr_t>(p.storage.data());
+    at = (at + 63) / 64 * 64 + offset;
+    std::memcpy(reinterpret_cast<void *>(at), bytes, size);
+    p.line = reinterpret_cast<const void *>(at);
+    return p;
+}
+
+// Times the rows on one line of n heights in lanes of lane_bytes, each pass
+// of each row followed by the read-only passes of its lanes, the rows in
+// turn, and then the byte reads on an aligned copy of the line; and prints
+// them.
+void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *line, std::vector<Row> rows)
+{
     double comparisons = 0;
-    for (std::int32_t k = 0; k < count; ++k) {
-        positions.push_back(static_cast<std::int32_t>((k + 0.5) * n / count));
-        comparisons += positions.back();
-    }
+    const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
+    const Placed aligned = placed(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_bytes), 0);
+    const std::vector<ByteReader> reads = byte_readers();
+    std::vector<double> byte_rates;
     std::int64_t sink = 0;
-    for (int pass = 0; pass <= passes; ++pass)
+    for (int pass = 0; pass <= passes; ++pass) {
+        std::vector<double> rates, ceilings;
         for (Row &row : rows) {
-            const double rate = time_pass(row.count, line, positions, comparisons, sink);
+            rates.push_back(time_pass(row.count, line, positions, comparisons, sink));
             double ceiling = 0;
             for (const Reader read : row.ceiling)
                 ceiling = std::max(ceiling, time_pass(read, line, positions, comparisons, sink));
-            if (pass == 0)
-                continue; // a warm-up
-            row.rates.push_back(rate);
-            if (!row.ceiling.empty())
-                row.shares.push_back(rate / ceiling);
+            ceilings.push_back(ceiling);
         }
+        double byte_ceiling = 0;
+        for (const ByteReader &read : reads)
+            byte_ceiling = std::max(byte_ceiling, time_bytes(read, aligned.line, lane_bytes, positions, comparisons, sink));
+        if (pass == 0)
+            continue; // a warm-up
+        byte_rates.push_back(byte_ceiling);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            rows[r].rates.push_back(rates[r]);
+            rows[r].byte_shares.push_back(rates[r] / byte_ceiling);
+            if (!rows[r].ceiling.empty())
+                rows[r].shares.push_back(rates[r] / ceilings[r]);
+        }
+    }
+    const double to_gb = lane_bytes / 1e9;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         char share[16] = "-";
         if (!rows[r].shares.empty())
             std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
         const std::string length = r == 0 ? std::to_string(n) : "";
-        std::printf("%-7s %-8s %-15s %13.3e %7.1f%% %7s\n", r == 0 ? lanes : "", length.c_str(), rows[r].name.c_str(),
-                    median(rows[r].rates), 100 * spread(rows[r].rates), share);
+        std::printf("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9.0f%%\n", r == 0 ? lanes : "", length.c_str(),
+                    rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share,
+                    median(rows[r].rates) * to_gb, 100 * median(rows[r].byte_shares));
     }
+    std::printf("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %10s\n", "", "", "bytes ceiling", median(byte_rates),
+                100 * spread(byte_rates), "", median(byte_rates) * to_gb, "");
+    byte_ceilings.emplace_back(n, lane_bytes, median(byte_rates) * lane_bytes);
     std::fflush(stdout);
     kept = sink;
 }
@@ -123,6 +187,15 @@ void make_line(std::int32_t n, std::uint32_t low, std::uint32_t high)
         h = static_cast<std::int32_t>(low + random.below(high - low + 1));
 }
 
+// The lane width of the kernel that the search has taken.
+int taken_lanes()
+{
+    int w = 0;
+    while (choose_set().count[w] != scan_kernel)
+        ++w;
+    return w;
+}
+
 // Times, on the line that x holds, every kernel of the table that this
 // processor runs on lanes of the width the program chooses for it, and the
 // program's choice again, on the line as the program narrows it.
@@ -130,17 +203,29 @@ void time_line(const char *lanes, std::int32_t n)
 {
     start_scan();
     const Kernels &chosen = choose_set();
-    int w = 0;
-    while (chosen.count[w] != scan_kernel)
-        ++w;
+    const int w = taken_lanes();
     const std::string width = "/" + std::to_string(8 * lane_bytes(w));
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
         if (runs(set) && set.count[w] != nullptr)
-            rows.push_back({set.name + width, set.count[w], readers(set.bits, lane_bytes(w)), {}, {}});
-    rows.push_back({chosen.name + width + " again", scan_kernel, readers(chosen.bits, lane_bytes(w)), {}, {}});
-    time_rows(lanes, n, scan_line != nullptr ? scan_line : x.data(), rows);
+            rows.push_back({set.name + width, set.count[w], readers(set.bits, lane_bytes(w)), {}, {}, {}});
+    rows.push_back({chosen.name + width + " again", scan_kernel, readers(chosen.bits, lane_bytes(w)), {}, {}, {}});
+    time_rows(lanes, n, lane_bytes(w), scan_line != nullptr ? scan_line : x.data(), rows);
     end_scan();
+}
+
+// The lines of the benchmark: for each length, heights in centimetres, over
+// a 16-bit spread and over the whole range, for the three lane widths.
+template <class Time> void each_line(Time time)
+{
+    for (const std::int32_t n : {100000, 1000000}) {
+        make_line(n, 100, 219);
+        time("8-bit", n);
+        make_line(n, 1000, 60000);
+        time("16-bit", n);
+        make_line(n, 1, 2147483647);
+        time("32-bit", n);
+    }
 }
 
 void time_kernels()
@@ -149,18 +234,71 @@ void time_kernels()
                 "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
                 "share of the median; share: the kernel's rate against the fastest pass that only reads and\n"
                 "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
-                "the median over the passes.  \"again\": the program's own choice, timed a second time.\n"
+                "the median over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
+                "of bytes: its rate against the fastest pass, in the same round, that only reads the same\n"
+                "bytes from a copy aligned to 64 bytes, in lanes of 1, 2, 4 or 8 bytes at every vector\n"
+                "width this processor has, in 1, 2, 4 or 8 running sums (the \"bytes ceiling\" row).\n"
+                "\"again\": the program's own choice, timed a second time.\n"
                 "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
                 passes);
-    std::printf("%-7s %-8s %-15s %13s %8s %7s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share");
-    for (const std::int32_t n : {100000, 1000000}) {
-        make_line(n, 100, 219);
-        time_line("8-bit", n);
-        make_line(n, 1000, 60000);
-        time_line("16-bit", n);
-        make_line(n, 1, 2147483647);
-        time_line("32-bit", n);
+    std::printf("%-7s %-8s %-16s %13s %8s %7s %8s %10s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share",
+                "GB/s", "of bytes");
+    each_line(time_line);
+    std::printf("\n");
+}
+
+// Times the program's choice on the line that x holds, as the program lays
+// it out and on copies at 0, 16, 32 and 48 bytes past a 64-byte boundary,
+// the copies in turn in each pass, and prints each against the aligned copy.
+void time_alignment(const char *lanes, std::int32_t n)
+{
+    start_scan();
+    const int bytes = lane_bytes(taken_lanes());
+    const void *line = scan_line != nullptr ? scan_line : x.data();
+    const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(bytes);
+    std::vector<Placed> copies;
+    for (const std::size_t offset : {0, 16, 32, 48})
+        copies.push_back(placed(line, size, offset));
+    std::vector<const void *> lines{line};
+    for (const Placed &copy : copies)
+        lines.push_back(copy.line);
+    double comparisons = 0;
+    const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
+    std::vector<std::vector<double>> rates(lines.size()), ratios(lines.size());
+    std::int64_t sink = 0;
+    for (int pass = 0; pass <= passes; ++pass) {
+        std::vector<double> pass_rates;
+        for (const void *l : lines)
+            pass_rates.push_back(time_pass(scan_kernel, l, positions, comparisons, sink));
+        if (pass == 0)
+            continue;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            rates[k].push_back(pass_rates[k]);
+            ratios[k].push_back(pass_rates[1] / pass_rates[k]);
+        }
     }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string where =
+            k == 0 ? "as laid out +" + std::to_string(reinterpret_cast<std::uintptr_t>(line) % 64)
+                   : "copy +" + std::to_string(16 * (k - 1));
+        std::printf("%-7s %-8s %-18s %13.3e %7.1f%% %10.3f\n", k == 0 ? lanes : "",
+                    k == 0 ? std::to_string(n).c_str() : "", where.c_str(), median(rates[k]),
+                    100 * spread(rates[k]), median(ratios[k]));
+    }
+    std::fflush(stdout);
+    kept = sink;
+    end_scan();
+}
+
+void time_alignments()
+{
+    std::printf("Alignment: the program's own choice of kernel, on its line as it lays it out (the line's\n"
+                "offset past a 64-byte boundary after the +) and on copies at 0, 16, 32 and 48 bytes past\n"
+                "one, in turn in each of %d passes; time: the median over the passes of the time on this\n"
+                "line against the time on the aligned copy in the same pass.\n\n",
+                passes);
+    std::printf("%-7s %-8s %-18s %13s %8s %10s\n", "lanes", "n", "line", "comparisons/s", "spread", "time");
+    each_line(time_alignment);
     std::printf("\n");
 }
 
@@ -169,8 +307,9 @@ void time_kernels()
 struct Case {
     std::string name;
     std::string input;
-    int n;    // students; 0 where nothing is compared
-    int runs; // timed runs of each build
+    int n;              // students; 0 where nothing is compared
+    int runs;           // timed runs of each build
+    std::int64_t spread; // the tallest height less the shortest
     double comparisons() const { return 0.5 * n * (n - 1.0); }
 };
 
@@ -194,7 +333,7 @@ Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t hi
     std::string input = std::to_string(n) + "\n";
     for (int k = 0; k < n; ++k)
         input += std::to_string(low + random.below(high - low + 1)) + "\n";
-    return {name + " n=" + std::to_string(n), input, n, runs};
+    return {name + " n=" + std::to_string(n), input, n, runs, std::int64_t{high} - low};
 }
 
 Case decreasing(int n)
@@ -202,7 +341,7 @@ Case decreasing(int n)
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)
         input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, n, 5};
+    return {"decreasing n=" + std::to_string(n), input, n, 5, n - 1};
 }
 
 Case rejected_words(int words)
@@ -210,7 +349,7 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5};
+    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, 0};
 }
 
 std::vector<Build> builds()
@@ -276,6 +415,31 @@ Timing run(const std::string &program, const std::string &input, const std::stri
     return {wall.count(), peak};
 }
 
+// The bytes of each height that a build reads in its count: the shipped
+// program's lanes for the spread, as its search chooses them; the 32-bit
+// heights for the others.
+int bytes_read(const Build &build, const Case &c)
+{
+    return build.name == "shipped" ? lane_bytes(choose_lanes(choose_set(), c.spread)) : 4;
+}
+
+// The build's bytes a second in its count, as "12.3", and their share of
+// the byte ceiling measured in process on a line of the same length in
+// lanes of the same bytes, as "91%"; "-" where there is none.
+std::pair<std::string, std::string> byte_rate(const Build &build, const Case &c, double seconds)
+{
+    if (c.n == 0)
+        return {"-", "-"};
+    const int bytes = bytes_read(build, c);
+    const double rate = c.comparisons() * bytes / seconds;
+    char gb[16], share[16] = "-";
+    std::snprintf(gb, sizeof gb, "%.1f", rate / 1e9);
+    for (const auto &[n, lanes, ceiling] : byte_ceilings)
+        if (n == c.n && lanes == bytes)
+            std::snprintf(share, sizeof share, "%.0f%%", 100 * rate / ceiling);
+    return {gb, share};
+}
+
 // "2.31e+10" style, or "-" where nothing is compared.
 std::string rate(double comparisons, double seconds)
 {
@@ -311,9 +475,11 @@ void time_programs()
                 "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
                 "of 15 runs at n=10000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the largest\n"
                 "resident memory of a run.  x native: simple-native's time / this program's in the same round,\n"
-                "median over the rounds.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
-    std::printf("%-26s %-13s %10s %13s %9s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
-                "x native");
+                "median over the rounds.  GB/s: the bytes of the lanes its count reads a second (4 a height for\n"
+                "the simple programs), over the whole run; of bytes: against the bytes ceiling in process for\n"
+                "the same length and lanes.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
+    std::printf("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
+                "x native", "GB/s", "of bytes");
     std::fflush(stdout);
     const std::function<Case()> cases[] = {
         [] { return heights("cm", 10000, 100, 219, 15); },
@@ -355,9 +521,10 @@ void time_programs()
             if (native < all.size())
                 std::snprintf(versus_native, sizeof versus_native, "%.2fx",
                               ratio_within_rounds(seconds[native], seconds[b]));
-            std::printf("%-26s %-13s %10.4f %13s %9.1f %9s\n", b == 0 ? c.name.c_str() : "", all[b].name.c_str(),
-                        median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(), peak[b] / 1024.0,
-                        versus_native);
+            const auto [gb, share] = byte_rate(all[b], c, median(seconds[b]));
+            std::printf("%-26s %-13s %10.4f %13s %9.1f %9s %8s %9s\n", b == 0 ? c.name.c_str() : "",
+                        all[b].name.c_str(), median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(),
+                        peak[b] / 1024.0, versus_native, gb.c_str(), share.c_str());
         }
         std::fflush(stdout);
     }
@@ -371,6 +538,7 @@ void time_programs()
 int main()
 {
     time_kernels();
+    time_alignments();
     time_programs();
     return 0;
 }

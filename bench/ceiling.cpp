@@ -1,8 +1,10 @@
-// The ceiling that the benchmark holds each vector kernel against: passes
-// that only read the same lanes at the same width and add them up, in 1, 2,
-// 4 or 8 running sums, built apart from the program with -O3 -march=native,
-// so that the compiler may do its best with them on this processor.  The
-// fastest of them in each pass is the ceiling of that pass.
+// The ceilings that the benchmark holds each kernel against: passes that
+// only read the same lanes at the same width and add them up, in 1, 2, 4 or
+// 8 running sums; and passes that read the same bytes in lanes of any
+// size, at any width this processor has, in any of those numbers of sums.
+// They are built apart from the program with -O3 -march=native, so that the
+// compiler may do its best with them on this processor.  The fastest of
+// them in each pass is the ceiling of that pass.
 #include "ceiling.h"
 
 #include <cstring>
@@ -29,10 +31,10 @@ template <class Lane, int bytes, int sums> std::int32_t read_lanes(const void *l
     }
     for (int k = 1; k < sums; ++k)
         sum[0] += sum[k];
-    std::int32_t total = 0;
+    std::uint32_t total = 0;
     for (int k = 0; k < width; ++k)
-        total += sum[0][k];
-    return total;
+        total += static_cast<std::uint32_t>(sum[0][k]);
+    return static_cast<std::int32_t>(total);
 }
 
 template <class Lane, int bytes> std::vector<Reader> of_width()
@@ -55,7 +57,32 @@ template <class Lane> std::vector<Reader> of_lanes(int bits)
     }
 }
 
+template <int bytes> void add_width(std::vector<ByteReader> &all)
+{
+    for (const Reader read : of_width<std::uint8_t, bytes>())
+        all.push_back({read, 1});
+    for (const Reader read : of_width<std::uint16_t, bytes>())
+        all.push_back({read, 2});
+    for (const Reader read : of_width<std::uint32_t, bytes>())
+        all.push_back({read, 4});
+    for (const Reader read : of_width<std::uint64_t, bytes>())
+        all.push_back({read, 8});
+}
+
 } // namespace
+
+std::vector<ByteReader> byte_readers()
+{
+    std::vector<ByteReader> all;
+    add_width<16>(all);
+#ifdef __AVX2__
+    add_width<32>(all);
+#endif
+#ifdef __AVX512BW__
+    add_width<64>(all);
+#endif
+    return all;
+}
 
 std::vector<Reader> readers(int bits, int lane_bytes)
 {
