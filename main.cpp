@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -437,10 +438,12 @@ void Beolvas()
  * vector kernels (VECTOR_SCAN), the scan runs on vectors of heights instead,
  * in the narrowest lanes that keep the order of the line: a byte per height
  * when the tallest is at most 255 above the shortest, two bytes within
- * 65535, and otherwise the 32-bit heights of x itself.  Narrower lanes put
- * more heights in each compare.  The narrow copy is made once, when the
- * search starts; where no memory can be had for it, the scan takes x itself:
- * the same answer, more slowly.
+ * 65535, and otherwise four.  Narrower lanes put more heights in each
+ * compare.  The vector kernels read a copy of x in those lanes, made once,
+ * when the search starts, on a boundary of the widest vector, so that their
+ * loads do not split cache lines; where no memory can be had for the copy,
+ * the scan takes the 32-bit heights of x itself: the same answer, more
+ * slowly.
  */
 
 /* The build tries this file with VECTOR_SCAN first, and takes the plain loop
@@ -744,57 +747,70 @@ int choose_lanes(const Kernels &set, std::int64_t spread)
     return w;
 }
 
-/* The scan of the whole line: the kernel it takes, and the narrow copy of x
- * that the kernel reads, or null where it reads the heights of x.  The
- * search prepares them when it starts and puts them back when it is over. */
+/* The scan of the whole line: the kernel it takes, and the copy of x that
+ * the kernel reads, or null where it reads the heights of x, with the
+ * storage that holds the copy.  The search prepares them when it starts and
+ * puts them back when it is over. */
 Scan scan_kernel = taller_plain;
 void *scan_line = nullptr;
+void *scan_storage = nullptr;
 
-/* Copies the line into lanes of the type Lane, for the kernel to read;
+/* A copy starts on a boundary of the widest vector, so that no vector that
+ * a kernel loads from it in step from the start splits a cache line. */
+constexpr std::size_t line_alignment = 64;
+
+/* Copies the line into lanes of the type Lane, for a vector kernel to read;
  * false when no memory can be had for it.  The copy is only for speed, so
  * it comes from malloc, whose failure ends nothing.  Each height is shifted
  * down by the shortest, and then by half the range of the signed lane, so
  * the order stays and every kernel can compare signed lanes. */
 template <class Lane> bool narrow(std::int32_t shortest)
 {
-    Lane *lanes = static_cast<Lane *>(std::malloc(x.size() * sizeof(Lane)));
-    if (lanes == nullptr)
+    const std::size_t size = x.size() * sizeof(Lane);
+    std::size_t room = size + line_alignment;
+    void *storage = std::malloc(room);
+    if (storage == nullptr)
         return false;
+    void *start = storage;
+    Lane *lanes = static_cast<Lane *>(std::align(line_alignment, size, start, room));
     for (std::size_t k = 0; k < x.size(); ++k)
         lanes[k] = static_cast<Lane>(x[k] - shortest + std::numeric_limits<Lane>::min());
+    scan_storage = storage;
     scan_line = lanes;
     return true;
 }
 
-/* Makes the copy of x that a kernel in lanes of width w reads, where they
- * are narrower than the heights of x; false when no memory can be had for
- * it. */
+/* Makes the copy of x that a vector kernel in lanes of width w reads;
+ * false when no memory can be had for it.  Lanes as wide as the heights of
+ * x are copied too, only to align them. */
 bool prepare_line(int w, std::int32_t shortest)
 {
     if (lane_bytes(w) == 1)
         return narrow<std::int8_t>(shortest);
     if (lane_bytes(w) == 2)
         return narrow<std::int16_t>(shortest);
-    return true;
+    return narrow<std::int32_t>(shortest);
 }
 
 /* Chooses the kernel for the line that x holds now, at least one height,
- * and makes the narrow copy that it reads; without memory for the copy, the
- * same set's kernel that reads x itself. */
+ * and makes the copy that a vector kernel reads; without memory for the
+ * copy, the same set's kernel that reads x itself.  The plain loop reads x
+ * itself. */
 void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
     const Kernels &set = choose_set();
     int w = choose_lanes(set, std::int64_t{*tallest} - *shortest);
-    if (!prepare_line(w, *shortest))
+    if (set.bits > 0 && !prepare_line(w, *shortest))
         w = lane_widths - 1;
     scan_kernel = set.count[w];
 }
 
-/* Puts the scan back to the plain kernel on x, and frees the narrow copy. */
+/* Puts the scan back to the plain kernel on x, and frees the copy. */
 void end_scan()
 {
-    std::free(scan_line);
+    std::free(scan_storage);
+    scan_storage = nullptr;
     scan_line = nullptr;
     scan_kernel = taller_plain;
 }

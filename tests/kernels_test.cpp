@@ -2,9 +2,9 @@
 // kernel of the program's table against a count made another way, the
 // program's choice of kernel against what the processor says of itself,
 // Hany and Maxszamol around the search, and the scan without memory for the
-// narrow copy.  A kernel that no input can make the program take is reached
-// only here.  Built for every target, cross builds too, and run there under
-// the emulator.
+// copy of the line.  A kernel that no input can make the program take is
+// reached only here.  Built for every target, cross builds too, and run
+// there under the emulator.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
@@ -19,7 +19,7 @@
 #include <cpuid.h>
 #endif
 
-// An address-space limit can be set, for the check of the narrow copy, on a
+// An address-space limit can be set, for the check without the copy, on a
 // POSIX system and without AddressSanitizer, which reserves more address
 // space than any limit.
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
@@ -213,12 +213,11 @@ long check_positions(const std::string &name, Scan count, const void *line, cons
     return checked;
 }
 
-// Narrows x as the program does for lanes of width w; gives the line that a
-// kernel in them reads.
-const void *line_for(int w)
+// Copies x as the program does for kernel k; gives the line that k reads.
+const void *line_for(const Kernel &k)
 {
-    if (!prepare_line(w, *std::min_element(x.begin(), x.end())))
-        ADD_FAILURE() << "no memory for a narrow copy";
+    if (k.set->bits > 0 && !prepare_line(k.w, *std::min_element(x.begin(), x.end())))
+        ADD_FAILURE() << "no memory for the copy of the line";
     return scan_line != nullptr ? scan_line : x.data();
 }
 
@@ -343,7 +342,7 @@ TEST_P(KernelTest, AgreesWithAnotherCount)
     const Shape s = shape_of(k);
     for (const Line &line : lines(s)) {
         x = line.heights;
-        check_positions(k.name(), k.count(), line_for(k.w), s, line, taller_counts(x));
+        check_positions(k.name(), k.count(), line_for(k), s, line, taller_counts(x));
         end_scan();
         if (HasFailure())
             break;
@@ -372,7 +371,7 @@ TEST(Choice, TakesTheWidestVectorsAndTheNarrowestLanes)
         EXPECT_EQ(k.lane_bits(), lane_bits) << "spread " << spread << ": " << k.name();
         Random random(static_cast<std::uint64_t>(spread));
         x = spread_heights(random, 3000, spread);
-        check_positions(k.name(), k.count(), line_for(k.w), shape_of(k), {"a line at that spread", x},
+        check_positions(k.name(), k.count(), line_for(k), shape_of(k), {"a line at that spread", x},
                         taller_counts(x));
         end_scan();
     }
@@ -408,19 +407,19 @@ TEST(Hany, AgreesBeforeDuringAndAfterTheSearch)
     }
 }
 
-// Without memory for the narrow copy, under an address-space limit just
+// Without memory for the copy of the line, under an address-space limit just
 // above what the process uses, the scan takes x itself, with the same
 // counts, in a child that runs as the program does, with its new-handler.
 // Under an emulator it is not tried: the limit would apply to the emulator,
 // and qemu-i386 does not even come back from fork.
 TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
 {
-    if (lane_bytes(chosen(0).w) == 4)
-        GTEST_SKIP() << "the program takes x itself on this processor";
+    if (choose_set().bits == 0)
+        GTEST_SKIP() << "the program reads x itself on this processor";
 #if defined(LIMITS_APPLY)
     if (emulated())
         GTEST_SKIP() << "under an emulator the limit would apply to the emulator";
-    for (const std::int32_t spread : {5, 500}) {
+    for (const std::int32_t spread : {5, 500, 70000}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
@@ -442,9 +441,14 @@ TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
                 _exit(3);
             // What the heap still holds is taken first, a copy's size at a
             // time; where that goes on and on, the limit does not hold.
+            // Each block is kept where the compiler must store it, or it
+            // could leave out the allocation and take it to succeed.
             int taken = 0;
-            while (taken < 64 && std::malloc(x.size()) != nullptr)
-                ++taken;
+            for (void *volatile block = nullptr; taken < 64; ++taken) {
+                block = std::malloc(x.size());
+                if (block == nullptr)
+                    break;
+            }
             if (taken == 64)
                 _exit(2);
             start_scan();
@@ -460,7 +464,7 @@ TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
         if (code == 2 || code == 3)
             GTEST_SKIP() << "the address-space limit " << (code == 2 ? "does not hold here" : "could not be set");
-        EXPECT_EQ(code, 0) << "without memory for the narrow copy, spread " << spread << ": the scan "
+        EXPECT_EQ(code, 0) << "without memory for the copy of the line, spread " << spread << ": the scan "
                            << (code == 1 ? "did not take x itself, miscounted or ended the run" : "crashed");
     }
 #else
