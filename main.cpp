@@ -438,12 +438,11 @@ void Beolvas()
  * vector kernels (VECTOR_SCAN), the scan runs on vectors of heights instead,
  * in the narrowest lanes that keep the order of the line: a byte per height
  * when the tallest is at most 255 above the shortest, two bytes within
- * 65535, and otherwise four.  Narrower lanes put more heights in each
- * compare.  The vector kernels read a copy of x in those lanes, made once,
- * when the search starts, on a boundary of the widest vector, so that their
- * loads do not split cache lines; where no memory can be had for the copy,
- * the scan takes the 32-bit heights of x itself: the same answer, more
- * slowly.
+ * 65535, and otherwise the 32-bit heights of x itself.  Narrower lanes put
+ * more heights in each compare.  The narrow copy is made once, when the
+ * search starts, on a boundary of the widest vector, so that no load from
+ * it splits a cache line; where no memory can be had for it, the scan takes
+ * x itself: the same answer, more slowly.
  */
 
 /* The build tries this file with VECTOR_SCAN first, and takes the plain loop
@@ -747,8 +746,8 @@ int choose_lanes(const Kernels &set, std::int64_t spread)
     return w;
 }
 
-/* The scan of the whole line: the kernel it takes, and the copy of x that
- * the kernel reads, or null where it reads the heights of x, with the
+/* The scan of the whole line: the kernel it takes, and the narrow copy of x
+ * that the kernel reads, or null where it reads the heights of x, with the
  * storage that holds the copy.  The search prepares them when it starts and
  * puts them back when it is over. */
 Scan scan_kernel = taller_plain;
@@ -759,7 +758,7 @@ void *scan_storage = nullptr;
  * a kernel loads from it in step from the start splits a cache line. */
 constexpr std::size_t line_alignment = 64;
 
-/* Copies the line into lanes of the type Lane, for a vector kernel to read;
+/* Copies the line into lanes of the type Lane, for the kernel to read;
  * false when no memory can be had for it.  The copy is only for speed, so
  * it comes from malloc, whose failure ends nothing.  Each height is shifted
  * down by the shortest, and then by half the range of the signed lane, so
@@ -780,33 +779,33 @@ template <class Lane> bool narrow(std::int32_t shortest)
     return true;
 }
 
-/* Makes the copy of x that a vector kernel in lanes of width w reads;
- * false when no memory can be had for it.  Lanes as wide as the heights of
- * x are copied too, only to align them. */
+/* Makes the copy of x that a kernel in lanes of width w reads, where they
+ * are narrower than the heights of x; false when no memory can be had for
+ * it.  Lanes as wide as the heights read x where it is: an aligned copy of
+ * them, faster in the benchmark's rows, was not faster in whole runs. */
 bool prepare_line(int w, std::int32_t shortest)
 {
     if (lane_bytes(w) == 1)
         return narrow<std::int8_t>(shortest);
     if (lane_bytes(w) == 2)
         return narrow<std::int16_t>(shortest);
-    return narrow<std::int32_t>(shortest);
+    return true;
 }
 
 /* Chooses the kernel for the line that x holds now, at least one height,
- * and makes the copy that a vector kernel reads; without memory for the
- * copy, the same set's kernel that reads x itself.  The plain loop reads x
- * itself. */
+ * and makes the narrow copy that it reads; without memory for the copy, the
+ * same set's kernel that reads x itself. */
 void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
     const Kernels &set = choose_set();
     int w = choose_lanes(set, std::int64_t{*tallest} - *shortest);
-    if (set.bits > 0 && !prepare_line(w, *shortest))
+    if (!prepare_line(w, *shortest))
         w = lane_widths - 1;
     scan_kernel = set.count[w];
 }
 
-/* Puts the scan back to the plain kernel on x, and frees the copy. */
+/* Puts the scan back to the plain kernel on x, and frees the narrow copy. */
 void end_scan()
 {
     std::free(scan_storage);

@@ -110,22 +110,19 @@ double time_bytes(const ByteReader &reader, const void *line, int lane_bytes,
     return comparisons / took.count();
 }
 
-// A copy of size bytes at offset bytes past a 64-byte boundary, and the
-// storage that holds it.
+// Storage for a copy of a line at up to 64 bytes past a 64-byte boundary.
 struct Placed {
     std::vector<unsigned char> storage;
-    const void *line;
+    // Copies size bytes to offset bytes past the first boundary; gives them.
+    const void *place(const void *bytes, std::size_t size, std::size_t offset)
+    {
+        storage.resize(size + 128);
+        auto at = reinterpret_cast<std::uintptr_t>(storage.data());
+        at = (at + 63) / 64 * 64 + offset;
+        std::memcpy(reinterpret_cast<void *>(at), bytes, size);
+        return reinterpret_cast<const void *>(at);
+    }
 };
-
-Placed placed(const void *bytes, std::size_t size, std::size_t offset)
-{
-    Placed p{std::vector<unsigned char>(size + 128), nullptr};
-    auto at = reinterpret_cast<std::uintptr_t>(p.storage.data());
-    at = (at + 63) / 64 * 64 + offset;
-    std::memcpy(reinterpret_cast<void *>(at), bytes, size);
-    p.line = reinterpret_cast<const void *>(at);
-    return p;
-}
 
 // Times the rows on one line of n heights in lanes of lane_bytes, each pass
 // of each row followed by the read-only passes of its lanes, the rows in
@@ -135,7 +132,8 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
 {
     double comparisons = 0;
     const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
-    const Placed aligned = placed(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_bytes), 0);
+    Placed storage;
+    const void *aligned = storage.place(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_bytes), 0);
     const std::vector<ByteReader> reads = byte_readers();
     std::vector<double> byte_rates;
     std::int64_t sink = 0;
@@ -150,7 +148,8 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
         }
         double byte_ceiling = 0;
         for (const ByteReader &read : reads)
-            byte_ceiling = std::max(byte_ceiling, time_bytes(read, aligned.line, lane_bytes, positions, comparisons, sink));
+            for (const void *bytes : {aligned, line})
+                byte_ceiling = std::max(byte_ceiling, time_bytes(read, bytes, lane_bytes, positions, comparisons, sink));
         if (pass == 0)
             continue; // a warm-up
         byte_rates.push_back(byte_ceiling);
@@ -236,8 +235,9 @@ void time_kernels()
                 "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
                 "the median over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
                 "of bytes: its rate against the fastest pass, in the same round, that only reads the same\n"
-                "bytes from a copy aligned to 64 bytes, in lanes of 1, 2, 4 or 8 bytes at every vector\n"
-                "width this processor has, in 1, 2, 4 or 8 running sums (the \"bytes ceiling\" row).\n"
+                "bytes, where the kernel reads them or from a copy aligned to 64 bytes, in lanes of 1, 2, 4\n"
+                "or 8 bytes at every vector width this processor has, in 1, 2, 4 or 8 running sums (the\n"
+                "\"bytes ceiling\" row).\n"
                 "\"again\": the program's own choice, timed a second time.\n"
                 "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
                 passes);
@@ -248,36 +248,35 @@ void time_kernels()
 }
 
 // Times the program's choice on the line that x holds, as the program lays
-// it out and on copies at 0, 16, 32 and 48 bytes past a 64-byte boundary,
-// the copies in turn in each pass, and prints each against the aligned copy.
+// it out and copied at 0, 16, 32 and 48 bytes past a 64-byte boundary of
+// one and the same storage, so that only the offset differs, the copies in
+// turn in each pass; and prints each against the aligned copy.
 void time_alignment(const char *lanes, std::int32_t n)
 {
     start_scan();
     const int bytes = lane_bytes(taken_lanes());
     const void *line = scan_line != nullptr ? scan_line : x.data();
     const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(bytes);
-    std::vector<Placed> copies;
-    for (const std::size_t offset : {0, 16, 32, 48})
-        copies.push_back(placed(line, size, offset));
-    std::vector<const void *> lines{line};
-    for (const Placed &copy : copies)
-        lines.push_back(copy.line);
+    constexpr std::size_t offsets[] = {0, 16, 32, 48};
+    Placed storage;
     double comparisons = 0;
     const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
-    std::vector<std::vector<double>> rates(lines.size()), ratios(lines.size());
+    const std::size_t lines = 1 + std::size(offsets);
+    std::vector<std::vector<double>> rates(lines), ratios(lines);
     std::int64_t sink = 0;
     for (int pass = 0; pass <= passes; ++pass) {
-        std::vector<double> pass_rates;
-        for (const void *l : lines)
-            pass_rates.push_back(time_pass(scan_kernel, l, positions, comparisons, sink));
+        std::vector<double> pass_rates{time_pass(scan_kernel, line, positions, comparisons, sink)};
+        for (const std::size_t offset : offsets)
+            pass_rates.push_back(
+                time_pass(scan_kernel, storage.place(line, size, offset), positions, comparisons, sink));
         if (pass == 0)
             continue;
-        for (std::size_t k = 0; k < lines.size(); ++k) {
+        for (std::size_t k = 0; k < lines; ++k) {
             rates[k].push_back(pass_rates[k]);
             ratios[k].push_back(pass_rates[1] / pass_rates[k]);
         }
     }
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+    for (std::size_t k = 0; k < lines; ++k) {
         const std::string where =
             k == 0 ? "as laid out +" + std::to_string(reinterpret_cast<std::uintptr_t>(line) % 64)
                    : "copy +" + std::to_string(16 * (k - 1));
@@ -294,8 +293,8 @@ void time_alignments()
 {
     std::printf("Alignment: the program's own choice of kernel, on its line as it lays it out (the line's\n"
                 "offset past a 64-byte boundary after the +) and on copies at 0, 16, 32 and 48 bytes past\n"
-                "one, in turn in each of %d passes; time: the median over the passes of the time on this\n"
-                "line against the time on the aligned copy in the same pass.\n\n",
+                "one, all in the same storage, in turn in each of %d passes; time: the median over the\n"
+                "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
                 passes);
     std::printf("%-7s %-8s %-18s %13s %8s %10s\n", "lanes", "n", "line", "comparisons/s", "spread", "time");
     each_line(time_alignment);

@@ -216,7 +216,7 @@ long check_positions(const std::string &name, Scan count, const void *line, cons
 // Copies x as the program does for kernel k; gives the line that k reads.
 const void *line_for(const Kernel &k)
 {
-    if (k.set->bits > 0 && !prepare_line(k.w, *std::min_element(x.begin(), x.end())))
+    if (!prepare_line(k.w, *std::min_element(x.begin(), x.end())))
         ADD_FAILURE() << "no memory for the copy of the line";
     return scan_line != nullptr ? scan_line : x.data();
 }
@@ -414,12 +414,12 @@ TEST(Hany, AgreesBeforeDuringAndAfterTheSearch)
 // and qemu-i386 does not even come back from fork.
 TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
 {
-    if (choose_set().bits == 0)
+    if (lane_bytes(chosen(0).w) == 4)
         GTEST_SKIP() << "the program reads x itself on this processor";
 #if defined(LIMITS_APPLY)
     if (emulated())
         GTEST_SKIP() << "under an emulator the limit would apply to the emulator";
-    for (const std::int32_t spread : {5, 500, 70000}) {
+    for (const std::int32_t spread : {5, 500}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
