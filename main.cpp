@@ -440,18 +440,16 @@ void Beolvas()
  * when the tallest is at most 255 above the shortest, two bytes within
  * 65535, and otherwise the 32-bit heights of x itself.  Narrower lanes put
  * more heights in each compare.  The narrow copy is made once, when the
- * search starts, on a boundary of the widest vector, so that no load from
- * it splits a cache line; where no memory can be had for it, the scan takes
- * x itself: the same answer, more slowly.
+ * search starts, on a boundary of the widest vector, so that the loads in
+ * step from its start split no cache line (the last, partial vector of a
+ * scan is loaded from wherever it ends); where no memory can be had for it,
+ * the scan takes x itself: the same answer, more slowly.
  */
 
 /* The build tries this file with VECTOR_SCAN first, and takes the plain loop
- * alone where that fails: on other processors, on soft-float ARM (armel),
- * whose baseline is older than NEON, and on POWER without VSX. */
-#if defined(VECTOR_SCAN) && !(defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
-                               defined(__arm__) || defined(__powerpc64__) || defined(__s390x__))
-#error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
-#endif
+ * alone where that fails: on processors that the table of kernels below has
+ * no row for, on soft-float ARM (armel), whose baseline is older than NEON,
+ * and on POWER without VSX. */
 #if defined(VECTOR_SCAN) && defined(__arm__) && !defined(__ARM_PCS_VFP)
 #error "no vector kernels for soft-float ARM"
 #endif
@@ -600,25 +598,6 @@ template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(const void
     return count_taller<Lane, 32>(static_cast<const Lane *>(line), i);
 }
 
-/* Whether this processor has AVX-512 F and BW, and its system saves their
- * registers. */
-bool has_avx512()
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-}
-
-/* Whether this processor has AVX2, and its system saves its registers. */
-bool has_avx2()
-{
-    return __builtin_cpu_supports("avx2");
-}
-
-/* Whether this processor is AMD's. */
-bool on_amd()
-{
-    return __builtin_cpu_is("amd");
-}
-
 #endif
 
 /*
@@ -642,32 +621,77 @@ std::int32_t taller_128(const void *line, std::int32_t i)
 #pragma GCC pop_options
 #endif
 
-#ifdef __i386__
-/* Whether this processor has SSE2, which a 32-bit x86 may lack. */
-bool has_sse2()
-{
-    return __builtin_cpu_supports("sse2");
-}
 #endif
 
-#ifdef __arm__
-/* Whether this processor has NEON, as the kernel reports it. */
-bool has_neon()
+/*
+ * What the choice of kernels needs to know of the processor, each fact a bit
+ * of one value, Features: read from this processor once, by
+ * processor_features(), and handed to the choice, which is a function of it
+ * alone, so that it can be tried for any processor.  A vector set counts as
+ * there only where the system also saves its registers, as the compiler's
+ * builtins and the kernel's hardware capabilities report it.
+ */
+using Features = unsigned;
+
+#if !defined(VECTOR_SCAN) || defined(__aarch64__) || defined(__powerpc64__)
+
+/* The plain loop needs nothing of the processor, and every aarch64 has NEON
+ * and every ppc64el VSX: nothing to read. */
+Features read_features()
 {
-    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0;
+    return 0;
 }
+
+#elif defined(__x86_64__)
+
+constexpr Features avx2 = 1, avx512f = 2, avx512bw = 4, amd = 8;
+
+/* Reads AVX2, AVX-512 F and BW, and whether the processor is AMD's. */
+Features read_features()
+{
+    return (__builtin_cpu_supports("avx2") ? avx2 : 0) | (__builtin_cpu_supports("avx512f") ? avx512f : 0) |
+           (__builtin_cpu_supports("avx512bw") ? avx512bw : 0) | (__builtin_cpu_is("amd") ? amd : 0);
+}
+
+#elif defined(__i386__)
+
+constexpr Features sse2 = 1;
+
+/* Reads SSE2, which a 32-bit x86 may lack. */
+Features read_features()
+{
+    return __builtin_cpu_supports("sse2") ? sse2 : 0;
+}
+
+#elif defined(__arm__)
+
+constexpr Features neon = 1;
+
+/* Reads NEON, which a 32-bit ARM may lack, as the kernel reports it. */
+Features read_features()
+{
+    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0 ? neon : 0;
+}
+
+#elif defined(__s390x__)
+
+constexpr Features vector_facility = 1;
+
+/* Reads the vector facility of the z13 and later, as the kernel reports
+ * it: set only where the kernel saves its registers. */
+Features read_features()
+{
+    return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
+}
+
 #endif
 
-#ifdef __s390x__
-/* Whether this processor has the vector facility and the kernel saves its
- * registers, as the kernel reports it. */
-bool has_vector_facility()
+/* What this processor has, read the first time it is asked. */
+Features processor_features()
 {
-    return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0;
+    static const Features features = read_features();
+    return features;
 }
-#endif
-
-#endif
 
 /* The widths of lane that a kernel may read the line in: a byte, two bytes,
  * or the four bytes of the heights of x. */
@@ -681,57 +705,61 @@ constexpr int lane_bytes(int w)
 
 /* An instruction set's kernels, as the table lists them. */
 struct Kernels {
-    const char *name;           /* as the tests and the benchmark show it */
-    int bits;                   /* the vector width; 0 for the plain loop */
-    Scan count[lane_widths];    /* by lane width; null where the set has none */
-    bool (*runs)();             /* whether this processor runs them; null: every one does */
-    bool (*preferred)();        /* whether the choice takes them where they run; null: always */
+    const char *name;        /* as the tests and the benchmark show it */
+    int bits;                /* the vector width; 0 for the plain loop */
+    Scan count[lane_widths]; /* by lane width; null where the set has none */
+    Features needs;          /* what a processor must have to run them */
+    Features prefers;        /* what else it must have for the choice to take them */
 };
 
 /*
  * Every instruction set the build carries a kernel for, the widest vectors
- * first and the plain loop last.  The search takes the first set that the
- * processor runs and that the choice prefers, and of its kernels the one in
- * the narrowest lanes that hold the spread of the line.  512-bit vectors are
- * preferred only on AMD processors: the benchmark's in-process rows
- * "avx512/..." against "avx2/..." put them ahead on an AMD EPYC (Zen 5), and
- * they have not been measured against 256 bits on Intel.
+ * first and the plain loop last, each architecture's under its own #elif.
+ * The search takes the first set that the processor runs and that the
+ * choice prefers, and of its kernels the one in the narrowest lanes that
+ * hold the spread of the line.  512-bit vectors are preferred only on AMD
+ * processors: on an AMD EPYC (Zen 5) the benchmark's in-process rows
+ * "avx512/..." against "avx2/..." (bench/README.md) put them ahead but for
+ * 32-bit lanes on lines past the level-2 cache, and they have not been
+ * measured against 256 bits on Intel.
  */
 const Kernels kernels[] = {
-#ifdef VECTOR_SCAN
-#ifdef __x86_64__
-    {"avx512", 512, {taller_512<std::int8_t>, taller_512<std::int16_t>, taller_512<std::int32_t>}, has_avx512, on_amd},
-    {"avx2", 256, {taller_256<std::int8_t>, taller_256<std::int16_t>, taller_256<std::int32_t>}, has_avx2, nullptr},
-    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, nullptr, nullptr},
+#if !defined(VECTOR_SCAN)
+#elif defined(__x86_64__)
+    {"avx512", 512, {taller_512<std::int8_t>, taller_512<std::int16_t>, taller_512<std::int32_t>}, avx512f | avx512bw,
+     amd},
+    {"avx2", 256, {taller_256<std::int8_t>, taller_256<std::int16_t>, taller_256<std::int32_t>}, avx2, 0},
+    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
 #elif defined(__i386__)
-    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, has_sse2, nullptr},
+    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, sse2, 0},
+#elif defined(__aarch64__)
+    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
 #elif defined(__arm__)
-    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, has_neon, nullptr},
+    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, neon, 0},
 #elif defined(__powerpc64__)
-    {"vsx", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, nullptr, nullptr},
+    {"vsx", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
 #elif defined(__s390x__)
-    {"zvector", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>},
-     has_vector_facility, nullptr},
+    {"zvector", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_facility,
+     0},
 #else
-    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, nullptr, nullptr},
+#error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
 #endif
-#endif
-    {"plain", 0, {nullptr, nullptr, taller_plain}, nullptr, nullptr},
+    {"plain", 0, {nullptr, nullptr, taller_plain}, 0, 0},
 };
 
-/* Tells whether this processor runs the kernels of set. */
-bool runs(const Kernels &set)
+/* Tells whether a processor with features runs the kernels of set. */
+bool runs(const Kernels &set, Features features)
 {
-    return set.runs == nullptr || set.runs();
+    return (features & set.needs) == set.needs;
 }
 
-/* The instruction set whose kernels the search takes: the first of the
- * table that this processor runs and the choice prefers.  Every processor
- * runs the plain loop, last. */
-const Kernels &choose_set()
+/* The instruction set whose kernels the search takes on a processor with
+ * features: the first of the table that it runs and the choice prefers.
+ * Every processor runs the plain loop, last. */
+const Kernels &choose_set(Features features)
 {
     const Kernels *set = kernels;
-    while (!(runs(*set) && (set->preferred == nullptr || set->preferred())))
+    while (!(runs(*set, features) && (features & set->prefers) == set->prefers))
         ++set;
     return *set;
 }
@@ -798,7 +826,7 @@ bool prepare_line(int w, std::int32_t shortest)
 void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-    const Kernels &set = choose_set();
+    const Kernels &set = choose_set(processor_features());
     int w = choose_lanes(set, std::int64_t{*tallest} - *shortest);
     if (!prepare_line(w, *shortest))
         w = lane_widths - 1;

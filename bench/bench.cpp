@@ -190,7 +190,7 @@ void make_line(std::int32_t n, std::uint32_t low, std::uint32_t high)
 int taken_lanes()
 {
     int w = 0;
-    while (choose_set().count[w] != scan_kernel)
+    while (choose_set(processor_features()).count[w] != scan_kernel)
         ++w;
     return w;
 }
@@ -201,12 +201,12 @@ int taken_lanes()
 void time_line(const char *lanes, std::int32_t n)
 {
     start_scan();
-    const Kernels &chosen = choose_set();
+    const Kernels &chosen = choose_set(processor_features());
     const int w = taken_lanes();
     const std::string width = "/" + std::to_string(8 * lane_bytes(w));
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
-        if (runs(set) && set.count[w] != nullptr)
+        if (runs(set, processor_features()) && set.count[w] != nullptr)
             rows.push_back({set.name + width, set.count[w], readers(set.bits, lane_bytes(w)), {}, {}, {}});
     rows.push_back({chosen.name + width + " again", scan_kernel, readers(chosen.bits, lane_bytes(w)), {}, {}, {}});
     time_rows(lanes, n, lane_bytes(w), scan_line != nullptr ? scan_line : x.data(), rows);
@@ -419,7 +419,7 @@ Timing run(const std::string &program, const std::string &input, const std::stri
 // heights for the others.
 int bytes_read(const Build &build, const Case &c)
 {
-    return build.name == "shipped" ? lane_bytes(choose_lanes(choose_set(), c.spread)) : 4;
+    return build.name == "shipped" ? lane_bytes(choose_lanes(choose_set(processor_features()), c.spread)) : 4;
 }
 
 // The build's bytes a second in its count, as "12.3", and their share of

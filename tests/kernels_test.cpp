@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/cases.h"
+#include "tests/own_code.h"
 #include "tests/random.h"
 
 #if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
@@ -225,7 +227,7 @@ const void *line_for(const Kernel &k)
 // What the processor and its operating system say through cpuid and xgetbv,
 // asked without the compiler's builtins that the program asks.
 struct Processor {
-    bool sse2 = false, avx2 = false, avx512 = false, amd = false;
+    bool sse2 = false, avx2 = false, avx512f = false, avx512bw = false, amd = false;
 };
 
 Processor processor()
@@ -246,7 +248,8 @@ Processor processor()
     }
     if (__get_cpuid_count(7, 0, &a, &b, &c, &d) != 0) {
         p.avx2 = (b >> 5 & 1) && (saved & 0x6) == 0x6;
-        p.avx512 = (b >> 16 & 1) && (b >> 30 & 1) && (saved & 0xe6) == 0xe6;
+        p.avx512f = (b >> 16 & 1) && (saved & 0xe6) == 0xe6;
+        p.avx512bw = (b >> 30 & 1) && (saved & 0xe6) == 0xe6;
     }
     return p;
 }
@@ -275,7 +278,8 @@ std::string processor_report()
 #if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
     const Processor p = processor();
     return "the processor says: SSE2 " + std::to_string(p.sse2) + ", AVX2 " + std::to_string(p.avx2) +
-           ", AVX-512 F and BW " + std::to_string(p.avx512) + ", AMD " + std::to_string(p.amd);
+           ", AVX-512 F " + std::to_string(p.avx512f) + ", BW " + std::to_string(p.avx512bw) + ", AMD " +
+           std::to_string(p.amd);
 #elif defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
     return "the system says: hardware capabilities " + std::to_string(hardware_capabilities());
 #else
@@ -283,43 +287,89 @@ std::string processor_report()
 #endif
 }
 
-// Whether this processor has the vector kernels of a width of bits, by what
-// the processor and its system say themselves; 0 bits, the plain loop,
-// every one has.  Only x86-64 has kernels wider than 128 bits; every
-// aarch64 has NEON and every ppc64el VSX.
-bool processor_has(int bits)
+// The tests of no parameter, each suite of them on the same fixture.
+using Choice = OwnCode<>;
+using Hany = OwnCode<>;
+using Fallback = OwnCode<>;
+
+// What this processor has, as the program's Features, from what the
+// processor and its system say themselves, asked another way than the
+// program asks.
+Features reported_features()
 {
-    if (bits == 0)
-        return true;
-#if !defined(VECTOR_SCAN)
-    return false;
-#elif defined(__x86_64__)
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
     const Processor p = processor();
-    return bits == 512 ? p.avx512 : bits == 256 ? p.avx2 : bits == 128 && p.sse2;
-#elif defined(__i386__)
-    return bits == 128 && processor().sse2;
-#elif defined(__arm__)
-    return bits == 128 && (hardware_capabilities() & HWCAP_ARM_NEON) != 0;
-#elif defined(__s390x__)
-    return bits == 128 && (hardware_capabilities() & HWCAP_S390_VXRS) != 0;
+    return (p.avx2 ? avx2 : 0) | (p.avx512f ? avx512f : 0) | (p.avx512bw ? avx512bw : 0) | (p.amd ? amd : 0);
+#elif defined(VECTOR_SCAN) && defined(__i386__)
+    return processor().sse2 ? sse2 : 0;
+#elif defined(VECTOR_SCAN) && defined(__arm__)
+    return (hardware_capabilities() & HWCAP_ARM_NEON) != 0 ? neon : 0;
+#elif defined(VECTOR_SCAN) && defined(__s390x__)
+    return (hardware_capabilities() & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
 #else
-    return bits == 128;
+    return 0;
 #endif
 }
 
-// The vector width that the choice should take on this processor: the
-// widest it has of 512, 256 and 128 bits, but 512 bits only on AMD.
-int expected_bits()
-{
-    for (const int bits : {512, 256, 128}) {
-#if defined(VECTOR_SCAN) && defined(__x86_64__)
-        if (bits == 512 && !processor().amd)
-            continue;
+// A processor of this architecture, what the choice reads of it, and the
+// instruction set that it must get: the rule, written here on its own.
+struct Model {
+    const char *name;
+    Features features;
+    const char *set;
+};
+
+void PrintTo(const Model &m, std::ostream *os) { *os << m.name; }
+
+const Model models[] = {
+#if !defined(VECTOR_SCAN)
+    {"AnyProcessorOfABuildWithoutVectors", 0, "plain"},
+#elif defined(__x86_64__)
+    {"Nehalem", 0, "sse2"},
+    {"SandyBridge", 0, "sse2"}, // AVX, but not AVX2
+    {"Haswell", avx2, "avx2"},
+    {"SkylakeServer", avx2 | avx512f | avx512bw, "avx2"}, // Intel's AVX-512: not measured against AVX2
+    {"KnightsLanding", avx2 | avx512f, "avx2"},           // AVX-512 F without BW
+    {"AmdK10", amd, "sse2"},
+    {"Zen3", avx2 | amd, "avx2"},
+    {"Zen4", avx2 | avx512f | avx512bw | amd, "avx512"},
+    {"Zen5", avx2 | avx512f | avx512bw | amd, "avx512"},
+    {"AmdWithAvx512FWithoutBW", avx2 | avx512f | amd, "avx2"}, // none is made: the edge of the rule
+    {"AmdWithAvx512BWWithoutF", avx2 | avx512bw | amd, "avx2"},
+#elif defined(__i386__)
+    {"PentiumIII", 0, "plain"},
+    {"Pentium4", sse2, "sse2"},
+#elif defined(__aarch64__)
+    {"AnyAarch64", 0, "neon"},
+#elif defined(__arm__)
+    {"CortexA9WithNeon", neon, "neon"},
+    {"ArmWithoutNeon", 0, "plain"},
+#elif defined(__powerpc64__)
+    {"Power8", 0, "vsx"},
+#elif defined(__s390x__)
+    {"z13", vector_facility, "zvector"},
+    {"zEC12", 0, "plain"}, // no vector facility
 #endif
-        if (processor_has(bits))
-            return bits;
-    }
-    return 0;
+};
+
+class ChoiceOf : public OwnCode<testing::TestWithParam<Model>> {};
+
+// The choice takes for each processor the set that the rule gives, one
+// that the processor runs.
+TEST_P(ChoiceOf, TakesTheSetOfTheRule)
+{
+    const Kernels &set = choose_set(GetParam().features);
+    EXPECT_STREQ(set.name, GetParam().set);
+    EXPECT_TRUE(runs(set, GetParam().features)) << set.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, ChoiceOf, testing::ValuesIn(models), by_name);
+
+// What the program reads of this processor is what the processor and its
+// system report.
+TEST_F(Choice, ReadsWhatTheProcessorReports)
+{
+    EXPECT_EQ(processor_features(), reported_features()) << processor_report();
 }
 
 // The spreads on either side of each change of lane width, and the widest.
@@ -328,16 +378,16 @@ constexpr std::int64_t lane_edges[] = {0, 255, 256, 65535, 65536, 2147483646};
 // The kernel that the search chooses for a line of this spread.
 Kernel chosen(std::int64_t spread)
 {
-    const Kernels &set = choose_set();
+    const Kernels &set = choose_set(processor_features());
     return {&set, choose_lanes(set, spread)};
 }
 
-class KernelTest : public testing::TestWithParam<Kernel> {};
+class KernelTest : public OwnCode<testing::TestWithParam<Kernel>> {};
 
 TEST_P(KernelTest, AgreesWithAnotherCount)
 {
     const Kernel k = GetParam();
-    if (!runs(*k.set))
+    if (!runs(*k.set, reported_features()))
         GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
     const Shape s = shape_of(k);
     for (const Line &line : lines(s)) {
@@ -349,25 +399,38 @@ TEST_P(KernelTest, AgreesWithAnotherCount)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KernelTest, testing::ValuesIn(all_kernels()),
-                         [](const testing::TestParamInfo<Kernel> &info) { return info.param.name(); });
+// Names a kernel's test by the kernel.
+const auto kernel_name = [](const testing::TestParamInfo<Kernel> &info) { return info.param.name(); };
 
-// Each set of kernels runs exactly where the processor has what it needs.
-TEST(Choice, RunsWhereTheProcessorSaysItCan)
+INSTANTIATE_TEST_SUITE_P(Table, KernelTest, testing::ValuesIn(all_kernels()), kernel_name);
+
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+// The 512-bit kernels' logic (their compare, masked add, tail mask and
+// blocks of rounds) built for the baseline instruction set, as the compiler
+// lowers 64-byte vectors to narrower instructions: so that a fault in it
+// fails on every x86-64 machine, with or without AVX-512.  No row of the
+// program's table holds it.
+template <class Lane> std::int32_t taller_512_lowered(const void *line, std::int32_t i)
 {
-    for (const Kernels &set : kernels)
-        EXPECT_EQ(runs(set), processor_has(set.bits)) << set.name << "; " << processor_report();
+    return count_taller<Lane, 64>(static_cast<const Lane *>(line), i);
 }
 
-// For each spread, the width the processor and the rule give and the
-// narrowest lanes that hold the spread; and the kernel chosen counts right.
-TEST(Choice, TakesTheWidestVectorsAndTheNarrowestLanes)
+const Kernels lowered_512 = {
+    "lowered512", 512, {taller_512_lowered<std::int8_t>, taller_512_lowered<std::int16_t>, taller_512_lowered<std::int32_t>},
+    0, 0};
+
+INSTANTIATE_TEST_SUITE_P(Lowered, KernelTest,
+                         testing::Values(Kernel{&lowered_512, 0}, Kernel{&lowered_512, 1}, Kernel{&lowered_512, 2}),
+                         kernel_name);
+#endif
+
+// For each spread, the narrowest lanes that hold it, of the set chosen for
+// this processor; and the kernel chosen counts right.
+TEST_F(Choice, TakesTheNarrowestLanesThatHoldTheSpread)
 {
-    const int bits = expected_bits();
     for (const std::int64_t spread : lane_edges) {
         const Kernel k = chosen(spread);
-        const int lane_bits = bits == 0 ? 32 : spread <= 255 ? 8 : spread <= 65535 ? 16 : 32;
-        EXPECT_EQ(k.set->bits, bits) << "spread " << spread << ": " << k.name() << "; " << processor_report();
+        const int lane_bits = k.set->bits == 0 ? 32 : spread <= 255 ? 8 : spread <= 65535 ? 16 : 32;
         EXPECT_EQ(k.lane_bits(), lane_bits) << "spread " << spread << ": " << k.name();
         Random random(static_cast<std::uint64_t>(spread));
         x = spread_heights(random, 3000, spread);
@@ -380,7 +443,7 @@ TEST(Choice, TakesTheWidestVectorsAndTheNarrowestLanes)
 // Hany agrees before the search (on the heights of x as they are), while
 // the scan is prepared, and once it is over; and Maxszamol names the right
 // student.  The lines are those of each kernel the search chooses.
-TEST(Hany, AgreesBeforeDuringAndAfterTheSearch)
+TEST_F(Hany, AgreesBeforeDuringAndAfterTheSearch)
 {
     for (const std::int64_t spread : lane_edges) {
         const Shape s = shape_of(chosen(spread));
@@ -393,7 +456,7 @@ TEST(Hany, AgreesBeforeDuringAndAfterTheSearch)
                 continue; // the plain loop on the longest lines takes too long under an emulator
             x = line.heights;
             const std::vector<std::int32_t> counts = taller_counts(x);
-            const Scan hany = [](const void *, std::int32_t i) { return Hany(i); };
+            const Scan hany = [](const void *, std::int32_t i) { return ::Hany(i); };
             check_positions("Hany before the search", hany, nullptr, s, line, counts);
             start_scan();
             check_positions("Hany during the search", hany, nullptr, s, line, counts);
@@ -412,7 +475,7 @@ TEST(Hany, AgreesBeforeDuringAndAfterTheSearch)
 // counts, in a child that runs as the program does, with its new-handler.
 // Under an emulator it is not tried: the limit would apply to the emulator,
 // and qemu-i386 does not even come back from fork.
-TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
+TEST_F(Fallback, TakesXItselfWithoutMemoryForTheCopy)
 {
     if (lane_bytes(chosen(0).w) == 4)
         GTEST_SKIP() << "the program reads x itself on this processor";
@@ -452,10 +515,10 @@ TEST(Fallback, TakesXItselfWithoutMemoryForTheCopy)
             if (taken == 64)
                 _exit(2);
             start_scan();
-            const bool took_x = scan_line == nullptr && scan_kernel == choose_set().count[lane_widths - 1];
+            const bool took_x = scan_line == nullptr && scan_kernel == choose_set(processor_features()).count[lane_widths - 1];
             bool agree = true;
             for (std::size_t i = x.size() - 200; i < x.size(); ++i)
-                agree = agree && Hany(static_cast<std::int32_t>(i)) == counts[i];
+                agree = agree && ::Hany(static_cast<std::int32_t>(i)) == counts[i];
             end_scan();
             _exit(took_x && agree ? 0 : 1);
         }

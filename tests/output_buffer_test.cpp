@@ -10,6 +10,7 @@
 
 #include "cases.h"
 #include "child.h"
+#include "own_code.h"
 #include "temporary_file.h"
 #include "texts.h"
 
@@ -62,7 +63,7 @@ constexpr std::size_t full = sizeof out_buffer;
 // A request of 12 bytes after letters that leave it room - 1, room or
 // room + 1 bytes: every byte arrives once, in order, with or without a
 // flush before it.
-class Room : public testing::TestWithParam<std::size_t> {};
+class Room : public OwnCode<testing::TestWithParam<std::size_t>> {};
 
 TEST_P(Room, TextMeetingTheRoomLeftArrivesWhole)
 {
@@ -93,7 +94,7 @@ struct Ending {
 
 void PrintTo(const Ending &c, std::ostream *os) { *os << c.name; }
 
-class EndWithTheBuffer : public testing::TestWithParam<Ending> {};
+class EndWithTheBuffer : public OwnCode<testing::TestWithParam<Ending>> {};
 
 TEST_P(EndWithTheBuffer, NamesTheFirstCause)
 {
