@@ -102,9 +102,9 @@ standing in front.  Its texts are Hungarian.")
   # packaging, so that the same commit gives the same package.
   file(WRITE ${CMAKE_BINARY_DIR}/package-date.cmake "set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})\n")
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package-date.cmake)
-  # lintian -I still notes two things, both expected: the program calls no
-  # function that _FORTIFY_SOURCE could check (hardening-no-fortify-functions),
-  # and the C runtime's start files bring a .comment section
-  # (binary-has-unneeded-section).
+  # lintian -I still notes what HACKING.md lists, all of it expected: the
+  # program calls no function that _FORTIFY_SOURCE could check, the C
+  # runtime's start files bring a .comment section, and on some 32-bit
+  # architectures the program is built without large-file support.
   include(CPack)
 endif()

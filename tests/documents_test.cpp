@@ -1,0 +1,203 @@
+// What the documents show, held to the program and the build.  Every example
+// session of the README and of the manual page (a block whose first line is
+// a shell prompt, "$ ", and a command) is run, and the program must print
+// what the block shows, byte for byte: a prepared stream (echo WORDS |
+// diaksor) on standard input, and a session at a terminal (diaksor alone)
+// on a real terminal, where each answer that the block shows is typed only
+// once the program waits for it.  A block that is neither fails, as an
+// example the test cannot run.  And the label table of HACKING.md names
+// exactly the labels that the build gives the tests.
+#include "cases.h"
+#include "child.h"
+#include "needs.h"
+#include "terminal.h"
+#include "temporary_file.h"
+#include "variants.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An example session of a document: where it stands, the command after the
+// prompt, and the lines after it, each with its line end.
+struct Example {
+    std::string name;
+    std::string command;
+    std::string shown;
+};
+
+void PrintTo(const Example &e, std::ostream *os) { *os << e.name << ": $ " << e.command; }
+
+// The lines of a file.
+std::vector<std::string> lines_of(const std::string &path)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(path));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A line of the manual page's source as the reader sees it: "\-" is a
+// minus.  Any other escape is left as it is, so that an example with one
+// cannot match the program's output unseen.
+std::string unescaped(std::string line)
+{
+    for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at + 1))
+        line.replace(at, 2, "-");
+    return line;
+}
+
+// The example sessions of a document, in blocks from a line that opens
+// ("```" in Markdown, ".nf" in roff) to one that closes ("```", ".fi"),
+// named by the document and the line of the prompt.
+std::vector<Example> examples_in(const std::string &path, const std::string &name, const std::string &opens,
+                                 const std::string &closes, bool roff)
+{
+    const std::vector<std::string> lines = lines_of(path);
+    std::vector<Example> found;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].rfind(opens, 0) != 0 || k + 1 >= lines.size() || lines[k + 1].rfind("$ ", 0) != 0)
+            continue;
+        Example e{name + "_line_" + std::to_string(k + 2), lines[k + 1].substr(2), ""};
+        for (k += 2; k < lines.size() && lines[k] != closes; ++k)
+            e.shown += (roff ? unescaped(lines[k]) : lines[k]) + "\n";
+        found.push_back(e);
+    }
+    return found;
+}
+
+std::vector<Example> all_examples()
+{
+    std::vector<Example> all = examples_in(README_PATH, "README", "```", "```", false);
+    for (const Example &e : examples_in(MANUAL_PATH, "manual", ".nf", ".fi", true))
+        all.push_back(e);
+    return all;
+}
+
+// The words of a command, split at spaces.
+std::vector<std::string> words_of(const std::string &command)
+{
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// Whether word names the program, as the documents do: "diaksor" or a path
+// that ends in it.
+bool is_program(const std::string &word)
+{
+    const std::string name = "diaksor";
+    return word == name || (word.size() > name.size() && word.compare(word.size() - name.size() - 1, std::string::npos,
+                                                                      "/" + name) == 0);
+}
+
+// The words that "echo WORDS | diaksor" hands the program, and whether the
+// command is one; the words must be plain, for no shell to change them.
+bool is_prepared_stream(const std::vector<std::string> &words, std::string &input)
+{
+    if (words.size() < 3 || words[0] != "echo" || words[words.size() - 2] != "|" || !is_program(words.back()))
+        return false;
+    for (std::size_t k = 1; k + 2 < words.size(); ++k) {
+        if (words[k].find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz+-.") != std::string::npos)
+            return false;
+        input += (k > 1 ? " " : "") + words[k];
+    }
+    input += "\n";
+    return true;
+}
+
+// Plays a session at a terminal: whenever the program waits for input, what
+// it has shown must be where the example's screen begins, and the rest of
+// that line of the example is typed; at the end the screen must be all of it.
+void play_at_a_terminal(const Example &e)
+{
+    if (!missing(Need::native).empty())
+        GTEST_SKIP() << missing(Need::native);
+    const std::string expected = child::crlf(e.shown);
+    Terminal terminal;
+    ASSERT_TRUE(terminal.started());
+    for (int answers = 0; terminal.reading(); ++answers) {
+        terminal.settle();
+        const std::string screen = terminal.screen();
+        ASSERT_EQ(expected.compare(0, screen.size(), screen), 0)
+            << "after " << answers << " answers the screen is\n" << screen;
+        const std::size_t end = expected.find("\r\n", screen.size());
+        ASSERT_NE(end, std::string::npos) << "the program waits for an answer that the example does not show:\n"
+                                          << screen;
+        ASSERT_TRUE(terminal.send(expected.substr(screen.size(), end - screen.size()) + "\n"));
+        // The terminal echoes the answer at once; the program then answers.
+        ASSERT_TRUE(terminal.grows_past(end + 2)) << "no reply to answer " << answers + 1;
+    }
+    EXPECT_EQ(terminal.finish(), 0);
+    EXPECT_EQ(terminal.screen(), expected);
+}
+
+class ExampleTest : public testing::TestWithParam<Example> {};
+
+TEST_P(ExampleTest, ShowsWhatTheProgramPrints)
+{
+    const Example &e = GetParam();
+    const std::vector<std::string> words = words_of(e.command);
+    std::string input;
+    if (is_prepared_stream(words, input))
+        EXPECT_EQ(child::run(shipped(), input), child::expected(shipped(), e.shown, "", 0));
+    else if (words.size() == 1 && is_program(words[0]))
+        play_at_a_terminal(e);
+    else
+        ADD_FAILURE() << "an example that this test cannot run: " << e.command;
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ExampleTest, testing::ValuesIn(all_examples()), by_name);
+
+// Each document shows both kinds of session, so that a change to the way
+// the examples are written cannot leave them unread.
+TEST(Examples, AreFoundInEachDocument)
+{
+    for (const std::string document : {"README", "manual"}) {
+        int streams = 0, terminals = 0;
+        for (const Example &e : all_examples()) {
+            if (e.name.rfind(document + "_", 0) != 0)
+                continue;
+            std::string input;
+            streams += is_prepared_stream(words_of(e.command), input);
+            terminals += words_of(e.command).size() == 1;
+        }
+        EXPECT_GE(streams, 1) << document;
+        EXPECT_GE(terminals, 1) << document;
+    }
+}
+
+// The labels in the first column of HACKING.md's table of labels, which
+// begins at its heading row "| label | what |".
+std::set<std::string> labels_in_the_table()
+{
+    std::set<std::string> labels;
+    bool in_table = false;
+    for (const std::string &line : lines_of(HACKING_PATH)) {
+        if (line == "| label | what |") {
+            in_table = true;
+        } else if (in_table && line.rfind("| `", 0) == 0) {
+            labels.insert(line.substr(3, line.find('`', 3) - 3));
+        } else if (in_table && line.rfind("|-", 0) != 0) {
+            break;
+        }
+    }
+    return labels;
+}
+
+TEST(LabelTable, NamesEveryLabelOfTheBuild)
+{
+    std::set<std::string> built;
+    for (const std::string &label : split_list(LABELS))
+        built.insert(label);
+    EXPECT_EQ(labels_in_the_table(), built);
+}
+
+} // namespace
