@@ -1,10 +1,11 @@
 // The count of taller students, checked inside the program itself: each
-// kernel of the program's table against a count made another way, the
-// program's choice of kernel against what the processor says of itself,
-// Hany and Maxszamol around the search, and the scan without memory for the
-// copy of the line.  A kernel that no input can make the program take is
-// reached only here.  Built for every target, cross builds too, and run
-// there under the emulator.
+// kernel of the program's table, and on x86-64 the 512-bit code built for
+// the baseline, against a count made another way; the program's choice of
+// kernel for a table of processors, and what it reads of this one against
+// what the processor says of itself; Hany and Maxszamol around the search;
+// and the scan without memory for the copy of the line.  A kernel that no
+// input can make the program take is reached only here.  Built for every
+// target, cross builds too, and run there under the emulator.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
@@ -416,8 +417,11 @@ template <class Lane> std::int32_t taller_512_lowered(const void *line, std::int
 }
 
 const Kernels lowered_512 = {
-    "lowered512", 512, {taller_512_lowered<std::int8_t>, taller_512_lowered<std::int16_t>, taller_512_lowered<std::int32_t>},
-    0, 0};
+    "lowered512",
+    512,
+    {taller_512_lowered<std::int8_t>, taller_512_lowered<std::int16_t>, taller_512_lowered<std::int32_t>},
+    0,
+    0};
 
 INSTANTIATE_TEST_SUITE_P(Lowered, KernelTest,
                          testing::Values(Kernel{&lowered_512, 0}, Kernel{&lowered_512, 1}, Kernel{&lowered_512, 2}),
@@ -515,7 +519,8 @@ TEST_F(Fallback, TakesXItselfWithoutMemoryForTheCopy)
             if (taken == 64)
                 _exit(2);
             start_scan();
-            const bool took_x = scan_line == nullptr && scan_kernel == choose_set(processor_features()).count[lane_widths - 1];
+            const Scan reads_x = choose_set(processor_features()).count[lane_widths - 1];
+            const bool took_x = scan_line == nullptr && scan_kernel == reads_x;
             bool agree = true;
             for (std::size_t i = x.size() - 200; i < x.size(); ++i)
                 agree = agree && ::Hany(static_cast<std::int32_t>(i)) == counts[i];
