@@ -438,12 +438,12 @@ void Beolvas()
  * vector kernels (VECTOR_SCAN), the scan runs on vectors of heights instead,
  * in the narrowest lanes that keep the order of the line: a byte per height
  * when the tallest is at most 255 above the shortest, two bytes within
- * 65535, and otherwise the 32-bit heights of x itself.  Narrower lanes put
- * more heights in each compare.  The narrow copy is made once, when the
- * search starts, on a boundary of the widest vector, so that the loads in
- * step from its start split no cache line (the last, partial vector of a
- * scan is loaded from wherever it ends); where no memory can be had for it,
- * the scan takes x itself: the same answer, more slowly.
+ * 65535, and otherwise four.  Narrower lanes put more heights in each
+ * compare.  The copy in those lanes is made once, when the search starts,
+ * on a boundary of the widest vector, so that the loads in step from its
+ * start split no cache line (the last, partial vector of a scan is loaded
+ * from wherever it ends); where no memory can be had for it, the scan takes
+ * the 32-bit heights of x itself: the same answer, more slowly.
  */
 
 /* The build tries this file with VECTOR_SCAN first, and takes the plain loop
@@ -774,8 +774,8 @@ int choose_lanes(const Kernels &set, std::int64_t spread)
     return w;
 }
 
-/* The scan of the whole line: the kernel it takes, and the narrow copy of x
- * that the kernel reads, or null where it reads the heights of x, with the
+/* The scan of the whole line: the kernel it takes, and the copy of x that
+ * the kernel reads, or null where it reads the heights of x, with the
  * storage that holds the copy.  The search prepares them when it starts and
  * puts them back when it is over. */
 Scan scan_kernel = taller_plain;
@@ -791,7 +791,7 @@ constexpr std::size_t line_alignment = 64;
  * it comes from malloc, whose failure ends nothing.  Each height is shifted
  * down by the shortest, and then by half the range of the signed lane, so
  * the order stays and every kernel can compare signed lanes. */
-template <class Lane> bool narrow(std::int32_t shortest)
+template <class Lane> bool copy_line(std::int32_t shortest)
 {
     const std::size_t size = x.size() * sizeof(Lane);
     std::size_t room = size + line_alignment;
@@ -807,33 +807,36 @@ template <class Lane> bool narrow(std::int32_t shortest)
     return true;
 }
 
-/* Makes the copy of x that a kernel in lanes of width w reads, where they
- * are narrower than the heights of x; false when no memory can be had for
- * it.  Lanes as wide as the heights read x where it is: an aligned copy of
- * them, faster in the benchmark's rows, was not faster in whole runs. */
-bool prepare_line(int w, std::int32_t shortest)
+/* Makes the copy of x in lanes of width w that a kernel of set reads; false
+ * when no memory can be had for it.  The 32-bit lanes are copied too: x
+ * lies wherever the allocator put it, and the vector kernels read a line
+ * off a boundary more slowly, most of all past the level-2 cache.  The
+ * plain loop reads x where it is. */
+bool prepare_line(const Kernels &set, int w, std::int32_t shortest)
 {
+    if (set.bits == 0)
+        return true;
     if (lane_bytes(w) == 1)
-        return narrow<std::int8_t>(shortest);
+        return copy_line<std::int8_t>(shortest);
     if (lane_bytes(w) == 2)
-        return narrow<std::int16_t>(shortest);
-    return true;
+        return copy_line<std::int16_t>(shortest);
+    return copy_line<std::int32_t>(shortest);
 }
 
 /* Chooses the kernel for the line that x holds now, at least one height,
- * and makes the narrow copy that it reads; without memory for the copy, the
- * same set's kernel that reads x itself. */
+ * and makes the copy that it reads; without memory for the copy, the same
+ * set's kernel that reads x itself. */
 void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
     const Kernels &set = choose_set(processor_features());
     int w = choose_lanes(set, std::int64_t{*tallest} - *shortest);
-    if (!prepare_line(w, *shortest))
+    if (!prepare_line(set, w, *shortest))
         w = lane_widths - 1;
     scan_kernel = set.count[w];
 }
 
-/* Puts the scan back to the plain kernel on x, and frees the narrow copy. */
+/* Puts the scan back to the plain kernel on x, and frees the copy. */
 void end_scan()
 {
     std::free(scan_storage);

@@ -219,7 +219,7 @@ long check_positions(const std::string &name, Scan count, const void *line, cons
 // Copies x as the program does for kernel k; gives the line that k reads.
 const void *line_for(const Kernel &k)
 {
-    if (!prepare_line(k.w, *std::min_element(x.begin(), x.end())))
+    if (!prepare_line(*k.set, k.w, *std::min_element(x.begin(), x.end())))
         ADD_FAILURE() << "no memory for the copy of the line";
     return scan_line != nullptr ? scan_line : x.data();
 }
@@ -444,6 +444,27 @@ TEST_F(Choice, TakesTheNarrowestLanesThatHoldTheSpread)
     }
 }
 
+// The line that the search's kernel reads starts on a 64-byte boundary, a
+// cache line of the processors here, in each lane width: at lengths whose
+// copy the allocator takes from its heap and from pages of their own, each
+// at the offset that it gives.  Only the plain loop reads x where it lies.
+TEST_F(Choice, ReadsALineThatStartsOnACacheLine)
+{
+    if (chosen(0).set->bits == 0)
+        GTEST_SKIP() << "the plain loop reads x itself on this processor";
+    constexpr std::uintptr_t cache_line = 64;
+    for (const std::int64_t spread : lane_edges)
+        for (const std::size_t n : {3, 1000, 300000}) {
+            Random random(static_cast<std::uint64_t>(spread));
+            x = spread_heights(random, n, spread);
+            start_scan();
+            const Kernel k = chosen(spread);
+            EXPECT_NE(scan_line, nullptr) << k.name() << ", n=" << n;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(scan_line) % cache_line, 0u) << k.name() << ", n=" << n;
+            end_scan();
+        }
+}
+
 // Hany agrees before the search (on the heights of x as they are), while
 // the scan is prepared, and once it is over; and Maxszamol names the right
 // student.  The lines are those of each kernel the search chooses.
@@ -481,12 +502,12 @@ TEST_F(Hany, AgreesBeforeDuringAndAfterTheSearch)
 // and qemu-i386 does not even come back from fork.
 TEST_F(Fallback, TakesXItselfWithoutMemoryForTheCopy)
 {
-    if (lane_bytes(chosen(0).w) == 4)
-        GTEST_SKIP() << "the program reads x itself on this processor";
+    if (chosen(0).set->bits == 0)
+        GTEST_SKIP() << "the plain loop reads x itself on this processor";
 #if defined(LIMITS_APPLY)
     if (emulated())
         GTEST_SKIP() << "under an emulator the limit would apply to the emulator";
-    for (const std::int32_t spread : {5, 500}) {
+    for (const std::int32_t spread : {5, 500, 100000}) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
