@@ -2,7 +2,7 @@
 // standard input, every byte of standard output and standard error back, and
 // the exit status.  A program built for another platform runs through the
 // launcher named in DIAKSOR_LAUNCHER (an emulator and its options, separated
-// by spaces), as the README's cross-platform test commands set it.
+// by spaces), as HACKING.md's commands for other processors set it.
 #pragma once
 
 #include <chrono>

@@ -54,7 +54,8 @@ std::string unescaped(std::string line)
 
 // The example sessions of a document, in blocks from a line that opens
 // ("```" in Markdown, ".nf" in roff) to one that closes ("```", ".fi"),
-// named by the document and the line of the prompt.
+// named by the document and their order in it, from 1, so that an edit
+// above a block leaves its name as it is.
 std::vector<Example> examples_in(const std::string &path, const std::string &name, const std::string &opens,
                                  const std::string &closes, bool roff)
 {
@@ -63,7 +64,7 @@ std::vector<Example> examples_in(const std::string &path, const std::string &nam
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].rfind(opens, 0) != 0 || k + 1 >= lines.size() || lines[k + 1].rfind("$ ", 0) != 0)
             continue;
-        Example e{name + "_line_" + std::to_string(k + 2), lines[k + 1].substr(2), ""};
+        Example e{name + "_" + std::to_string(found.size() + 1), lines[k + 1].substr(2), ""};
         for (k += 2; k < lines.size() && lines[k] != closes; ++k)
             e.shown += (roff ? unescaped(lines[k]) : lines[k]) + "\n";
         found.push_back(e);

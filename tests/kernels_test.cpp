@@ -184,12 +184,18 @@ std::vector<Line> lines(const Shape &s)
         all.push_back({"spread " + std::to_string(spread),
                        spread_heights(random, static_cast<std::size_t>(s.block + 3 * s.width + 5), spread)});
     // Nearly everybody in front taller, for so long that without the blocks
-    // every lane of every running count would count past its range.
+    // every lane of every running count would count past its range.  One
+    // student in every short_every is short, and a lane sees one student of
+    // each round, so after `rounds` rounds it has counted at least rounds -
+    // rounds / short_every - 1 taller students: past the range of its lane.
     if (s.lane_bits < 32 && s.block > 1) {
-        std::vector<std::int32_t> taller((std::size_t{1} << s.lane_bits) * static_cast<std::size_t>(s.round) +
+        constexpr std::size_t short_every = 997;
+        const std::size_t range = std::size_t{1} << s.lane_bits;
+        const std::size_t rounds = range + range / (short_every - 1) + 2;
+        std::vector<std::int32_t> taller(rounds * static_cast<std::size_t>(s.round) +
                                              static_cast<std::size_t>(s.round + 3),
                                          2);
-        for (std::size_t k = 0; k < taller.size(); k += 997)
+        for (std::size_t k = 0; k < taller.size(); k += short_every)
             taller[k] = 1;
         taller.back() = 1;
         all.push_back({"counts past a lane's range", taller});
@@ -365,6 +371,20 @@ TEST_P(ChoiceOf, TakesTheSetOfTheRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Processors, ChoiceOf, testing::ValuesIn(models), by_name);
+
+// Where a launcher is asked for (DIAKSOR_LAUNCHER), such as qemu on one of
+// its processor models, this program runs under it: tests/launch started it
+// and left its mark.  Without that, the tests would run on this machine's
+// processor, compare it with itself and pass.
+TEST(Launcher, IsTheOneAskedFor)
+{
+    const char *asked = std::getenv("DIAKSOR_LAUNCHER");
+    if (asked == nullptr || *asked == '\0')
+        GTEST_SKIP() << "no launcher is asked for";
+    const char *launched = std::getenv("DIAKSOR_LAUNCHED");
+    ASSERT_NE(launched, nullptr) << "DIAKSOR_LAUNCHER is \"" << asked << "\", but tests/launch did not start this program";
+    EXPECT_STREQ(launched, asked);
+}
 
 // What the program reads of this processor is what the processor and its
 // system report.

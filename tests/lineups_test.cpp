@@ -42,25 +42,30 @@ std::vector<LineUp> line_ups()
         const std::size_t n = 1 + random.below(3000);
         all.push_back({"wide n=" + std::to_string(n), random.heights(n, wide)});
     }
-    // The last student's count is made to tie with, or just beat, the
-    // greatest count before it, so a miscount of one flips the answer.
+    // The last student's count ties with the greatest count before it, or
+    // beats it by exactly one, so a miscount of one flips the answer.  The
+    // line is cut after the last student whose count is the greatest; in
+    // half of the line-ups one of the tallest before it follows, whose count
+    // is 0; and the last student is as tall as the one the line was cut at.
     for (int k = 0; k < 150; ++k) {
-        const std::size_t n = 2 + random.below(2500);
-        std::vector<std::int32_t> heights = random.heights(n - 1, random.below(2) ? ties : extremes);
-        std::size_t most = 0;
-        for (std::size_t i = 1; i < heights.size(); ++i)
-            most = std::max(most, taller_in_front(heights, i));
-        // The last student takes the greatest height already in the line
-        // whose count still reaches the greatest count, or else height 1.
-        std::int32_t last = 1;
-        heights.push_back(0);
-        for (std::size_t c = 0; c + 1 < heights.size(); ++c) {
-            heights.back() = heights[c];
-            if (taller_in_front(heights, heights.size() - 1) >= most && heights[c] > last)
-                last = heights[c];
+        std::vector<std::int32_t> heights;
+        std::size_t most = 0, cut = 0;
+        while (most == 0) {
+            const std::size_t n = 2 + random.below(2500);
+            heights = random.heights(n - 1, random.below(2) ? ties : extremes);
+            for (std::size_t i = 1; i < heights.size(); ++i)
+                if (taller_in_front(heights, i) >= most && taller_in_front(heights, i) > 0) {
+                    most = taller_in_front(heights, i);
+                    cut = i;
+                }
         }
-        heights.back() = last;
-        all.push_back({"last decides n=" + std::to_string(n), heights});
+        heights.resize(cut + 1);
+        const bool beats = random.below(2) != 0;
+        if (beats)
+            heights.push_back(*std::max_element(heights.begin(), heights.end()));
+        heights.push_back(heights[cut]);
+        all.push_back({std::string("last ") + (beats ? "beats" : "ties") + " n=" + std::to_string(heights.size()),
+                       heights});
     }
     // Heights from low to low + spread, both ends included, at the spreads
     // on either side of each change of lane width.
