@@ -533,10 +533,14 @@ template <class Lane, int bytes>
 /*
  * Counts the students before position i of heights who are strictly taller
  * than the one at i, a vector of `bytes` bytes at a time, in running_counts
- * running counts.  After each block of rounds the lanes are widened into
- * 32-bit sums, and no 32-bit sum can pass i.  The last part of a vector is
- * counted from a load that ends at i, with the lanes already counted masked
- * off, so nothing past position i is read.
+ * running counts.  The last part of a vector is counted from a load that
+ * ends at i, with the lanes already counted masked off, so nothing past
+ * position i is read.  The whole rounds before it are counted in blocks,
+ * after each of which the lanes are widened into 32-bit sums, and no 32-bit
+ * sum can pass i.  They are read up from the start where i is even, and
+ * down from the top where it is odd: the search counts the positions in
+ * turn, so each scan starts where the one before it ended, on the part of
+ * a line too long for the caches that they still hold.
  */
 template <class Lane, int bytes>
 [[gnu::always_inline]] inline std::int32_t count_taller(const Lane *heights, std::int32_t i)
@@ -555,16 +559,8 @@ template <class Lane, int bytes>
     }
 
     typename Vector<std::uint32_t, bytes>::type total{};
-    std::int32_t j = 0;
-    while (i - j >= round) {
-        const std::int32_t rounds = std::min((i - j) / round, block_rounds);
-        Counts counts[running_counts] = {};
-        for (std::int32_t r = 0; r < rounds; ++r, j += round)
-            for (std::int32_t c = 0; c < running_counts; ++c)
-                add_taller<Lane, bytes>(counts[c], heights + j + c * width, t);
-        for (const Counts &c : counts)
-            add_widened<Count, bytes>(total, c);
-    }
+    const std::int32_t whole = i / round;
+    std::int32_t j = whole * round;
     Counts rest{};
     for (; i - j >= width; j += width)
         add_taller<Lane, bytes>(rest, heights + j, t);
@@ -577,6 +573,20 @@ template <class Lane, int bytes>
         rest += last & reinterpret_cast<Counts>(index >= static_cast<Lane>(width - (i - j)));
     }
     add_widened<Count, bytes>(total, rest);
+
+    const bool down = i % 2 != 0;
+    const std::int32_t step = down ? -round : round;
+    j = down ? (whole - 1) * round : 0;
+    for (std::int32_t left = whole; left > 0;) {
+        const std::int32_t rounds = std::min(left, block_rounds);
+        Counts counts[running_counts] = {};
+        for (std::int32_t r = 0; r < rounds; ++r, j += step)
+            for (std::int32_t c = 0; c < running_counts; ++c)
+                add_taller<Lane, bytes>(counts[c], heights + j + c * width, t);
+        for (const Counts &c : counts)
+            add_widened<Count, bytes>(total, c);
+        left -= rounds;
+    }
 
     std::uint32_t h = 0;
     for (int k = 0; k < bytes / 4; ++k)

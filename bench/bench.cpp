@@ -1,4 +1,4 @@
-// The benchmark, in two parts.
+// The benchmark, in three parts.
 //
 // In process: every kernel of the program's table that this processor can
 // run, on each lane width, called directly on lines of 100,000 and 1,000,000
@@ -9,9 +9,14 @@
 // share of the ceiling is the median over the passes of their ratio.  The
 // program's own choice is timed twice, so that the two rows show the noise.
 //
+// Alignment: the program's own choice of kernel on its line as it lays it
+// out and on copies of it at each offset from a 64-byte boundary.
+//
 // Whole runs: the shipped program and the simplest program a user gets for
 // free (simple.cpp), at -O3 and at -O3 -march=native, in turn on the same
-// input, after a warm-up round that checks that their outputs agree.
+// input, after a warm-up round that checks that their outputs agree; a
+// line-up of three, for what a start costs; and the shipped program alone
+// on lines of 1,000,000, past the level-2 cache but for byte lanes.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
@@ -27,7 +32,6 @@
 #include <string>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
-#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -67,20 +71,18 @@ struct Row {
 constexpr int passes = 21;
 volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
 
-// The byte ceilings measured in process, by the line's length and the bytes
-// of its lanes: the median of the fastest byte reads, in bytes a second.
-std::vector<std::tuple<std::int32_t, int, double>> byte_ceilings;
-
 // Positions spread evenly over a line of n, as many as make some 4 * 10^8
 // comparisons a pass, whose mean is that of the whole search; comparisons
-// is set to their sum.
+// is set to their sum.  They are odd and even in turn, as the search's are,
+// since a kernel reads a line up or down by the parity of the position.
 std::vector<std::int32_t> spread_positions(std::int32_t n, double &comparisons)
 {
     const auto count = static_cast<std::int32_t>(8e8 / n);
     std::vector<std::int32_t> positions;
     comparisons = 0;
     for (std::int32_t k = 0; k < count; ++k) {
-        positions.push_back(static_cast<std::int32_t>((k + 0.5) * n / count));
+        const auto at = static_cast<std::int32_t>((k + 0.5) * n / count);
+        positions.push_back(at - at % 2 + k % 2);
         comparisons += positions.back();
     }
     return positions;
@@ -172,7 +174,6 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
     }
     std::printf("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %10s\n", "", "", "bytes ceiling", median(byte_rates),
                 100 * spread(byte_rates), "", median(byte_rates) * to_gb, "");
-    byte_ceilings.emplace_back(n, lane_bytes, median(byte_rates) * lane_bytes);
     std::fflush(stdout);
     kept = sink;
 }
@@ -309,6 +310,8 @@ struct Case {
     int n;              // students; 0 where nothing is compared
     int runs;           // timed runs of each build
     std::int64_t spread; // the tallest height less the shortest
+    bool shipped_only = false; // the simple programs would take minutes a run
+    std::vector<std::int32_t> line{}; // the heights
     double comparisons() const { return 0.5 * n * (n - 1.0); }
 };
 
@@ -329,18 +332,22 @@ struct Timing {
 Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs = 5)
 {
     Random random(static_cast<std::uint64_t>(n) + low);
-    std::string input = std::to_string(n) + "\n";
-    for (int k = 0; k < n; ++k)
-        input += std::to_string(low + random.below(high - low + 1)) + "\n";
-    return {name + " n=" + std::to_string(n), input, n, runs, std::int64_t{high} - low};
+    Case c{name + " n=" + std::to_string(n), std::to_string(n) + "\n", n, runs, std::int64_t{high} - low};
+    for (int k = 0; k < n; ++k) {
+        c.line.push_back(static_cast<std::int32_t>(low + random.below(high - low + 1)));
+        c.input += std::to_string(c.line.back()) + "\n";
+    }
+    return c;
 }
 
 Case decreasing(int n)
 {
-    std::string input = std::to_string(n) + "\n";
-    for (int k = n; k > 0; --k)
-        input += std::to_string(k) + "\n";
-    return {"decreasing n=" + std::to_string(n), input, n, 5, n - 1};
+    Case c{"decreasing n=" + std::to_string(n), std::to_string(n) + "\n", n, 5, n - 1};
+    for (int k = n; k > 0; --k) {
+        c.line.push_back(k);
+        c.input += std::to_string(k) + "\n";
+    }
+    return c;
 }
 
 Case rejected_words(int words)
@@ -349,6 +356,13 @@ Case rejected_words(int words)
     for (int k = 0; k < words; ++k)
         input += "0\n";
     return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, 0};
+}
+
+// The case for the shipped program alone.
+Case past_the_cache(Case c)
+{
+    c.shipped_only = true;
+    return c;
 }
 
 std::vector<Build> builds()
@@ -422,20 +436,54 @@ int bytes_read(const Build &build, const Case &c)
     return build.name == "shipped" ? lane_bytes(choose_lanes(choose_set(processor_features()), c.spread)) : 4;
 }
 
+// The lines long enough for a bytes ceiling of their whole runs.
+constexpr int ceiling_length = 100000;
+
+// The bytes ceiling of the case's line in lanes of `bytes`, in bytes a
+// second: the fastest pass of ceiling.cpp that reads the line, copied as the
+// program copies it for those lanes, where it lies and from an aligned copy,
+// at the positions of the in-process part.
+double bytes_ceiling(const Case &c, int bytes)
+{
+    x = c.line;
+    int w = 0;
+    while (lane_bytes(w) != bytes)
+        ++w;
+    prepare_line(kernels[0], w, *std::min_element(x.begin(), x.end()));
+    const void *line = scan_line != nullptr ? scan_line : x.data();
+    double comparisons = 0;
+    const std::vector<std::int32_t> positions = spread_positions(c.n, comparisons);
+    Placed storage;
+    const void *aligned = storage.place(line, x.size() * static_cast<std::size_t>(bytes), 0);
+    double fastest = 0;
+    std::int64_t sink = 0;
+    for (const ByteReader &read : byte_readers())
+        for (const void *bytes_at : {aligned, line})
+            fastest = std::max(fastest, time_bytes(read, bytes_at, bytes, positions, comparisons, sink));
+    kept = sink;
+    end_scan();
+    return fastest * bytes;
+}
+
 // The build's bytes a second in its count, as "12.3", and their share of
-// the byte ceiling measured in process on a line of the same length in
-// lanes of the same bytes, as "91%"; "-" where there is none.
-std::pair<std::string, std::string> byte_rate(const Build &build, const Case &c, double seconds)
+// the bytes ceiling of the same lanes measured in each round beside the
+// runs, the median over the rounds of the ratio, as "91%"; "-" where there
+// is none.
+std::pair<std::string, std::string> byte_rate(const Build &build, const Case &c, const std::vector<double> &seconds,
+                                              const std::vector<double> &ceilings)
 {
     if (c.n == 0)
         return {"-", "-"};
     const int bytes = bytes_read(build, c);
-    const double rate = c.comparisons() * bytes / seconds;
+    const double rate = c.comparisons() * bytes / median(seconds);
     char gb[16], share[16] = "-";
     std::snprintf(gb, sizeof gb, "%.1f", rate / 1e9);
-    for (const auto &[n, lanes, ceiling] : byte_ceilings)
-        if (n == c.n && lanes == bytes)
-            std::snprintf(share, sizeof share, "%.0f%%", 100 * rate / ceiling);
+    if (!ceilings.empty()) {
+        std::vector<double> shares;
+        for (std::size_t k = 0; k < seconds.size() && k < ceilings.size(); ++k)
+            shares.push_back(c.comparisons() * bytes / seconds[k] / ceilings[k]);
+        std::snprintf(share, sizeof share, "%.0f%%", 100 * median(shares));
+    }
     return {gb, share};
 }
 
@@ -468,15 +516,17 @@ void time_programs()
     }
     const std::string dir = folder;
     const std::string input = dir + "/input", output = dir + "/output";
-    const std::vector<Build> all = builds();
+    const std::vector<Build> every_build = builds();
 
     std::printf("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
                 "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
-                "of 15 runs at n=10000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the largest\n"
-                "resident memory of a run.  x native: simple-native's time / this program's in the same round,\n"
-                "median over the rounds.  GB/s: the bytes of the lanes its count reads a second (4 a height for\n"
-                "the simple programs), over the whole run; of bytes: against the bytes ceiling in process for\n"
-                "the same length and lanes.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
+                "of 15 runs at n=10000, 51 of the start (a line-up of 3: what any run costs), 3 of the shipped\n"
+                "program alone at n=1000000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the\n"
+                "largest resident memory of a run.  x native: simple-native's time / this program's in the\n"
+                "same round, median over the rounds.  GB/s: the bytes of the lanes its count reads a second\n"
+                "(4 a height for the simple programs), over the whole run; of bytes: against the bytes ceiling\n"
+                "of the same line in the same lanes, measured in process in each round (from n=100000 on), the\n"
+                "median over the rounds.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
     std::printf("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
                 "x native", "GB/s", "of bytes");
     std::fflush(stdout);
@@ -487,13 +537,21 @@ void time_programs()
         [] { return heights("full", 100000, 1, 2147483647); },
         [] { return decreasing(100000); },
         [] { return rejected_words(10000000); },
+        [] { return heights("start", 3, 100, 219, 51); },
+        [] { return past_the_cache(heights("cm", 1000000, 100, 219, 3)); },
+        [] { return past_the_cache(heights("16-bit", 1000000, 1000, 60000, 3)); },
+        [] { return past_the_cache(heights("full", 1000000, 1, 2147483647, 3)); },
     };
     for (const auto &make : cases) {
         const Case c = make();
         write_file(input, c.input);
+        std::vector<Build> all = every_build;
+        if (c.shipped_only)
+            all.resize(1);
         std::vector<std::vector<double>> seconds(all.size());
         std::vector<long> peak(all.size(), 0);
         std::vector<std::string> outputs(all.size());
+        std::vector<std::vector<double>> ceilings(5); // by the bytes of the lanes
         for (int round = 0; round <= c.runs; ++round) {
             for (std::size_t k = 0; k < all.size(); ++k) {
                 const std::size_t b = (k + static_cast<std::size_t>(round)) % all.size();
@@ -504,6 +562,11 @@ void time_programs()
                 }
                 seconds[b].push_back(t.seconds);
                 peak[b] = std::max(peak[b], t.peak_kib);
+            }
+            for (std::size_t b = 0; round > 0 && c.n >= ceiling_length && b < all.size(); ++b) {
+                const int bytes = bytes_read(all[b], c);
+                if (ceilings[bytes].size() < static_cast<std::size_t>(round))
+                    ceilings[bytes].push_back(bytes_ceiling(c, bytes));
             }
             for (std::size_t b = 1; round == 0 && b < all.size(); ++b)
                 if (outputs[b] != outputs[0]) {
@@ -520,7 +583,7 @@ void time_programs()
             if (native < all.size())
                 std::snprintf(versus_native, sizeof versus_native, "%.2fx",
                               ratio_within_rounds(seconds[native], seconds[b]));
-            const auto [gb, share] = byte_rate(all[b], c, median(seconds[b]));
+            const auto [gb, share] = byte_rate(all[b], c, seconds[b], ceilings[bytes_read(all[b], c)]);
             std::printf("%-26s %-13s %10.4f %13s %9.1f %9s %8s %9s\n", b == 0 ? c.name.c_str() : "",
                         all[b].name.c_str(), median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(),
                         peak[b] / 1024.0, versus_native, gb.c_str(), share.c_str());

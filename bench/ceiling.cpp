@@ -2,6 +2,9 @@
 // only read the same lanes at the same width and add them up, in 1, 2, 4 or
 // 8 running sums; and passes that read the same bytes in lanes of any
 // size, at any width this processor has, in any of those numbers of sums.
+// Each is there twice: reading every line from its start up, and reading
+// every other one from its top down, as the kernels do on the search's
+// positions, which are odd and even in turn.
 // They are built apart from the program with -O3 -march=native, so that the
 // compiler may do its best with them on this processor.  The fastest of
 // them in each pass is the ceiling of that pass.
@@ -11,20 +14,24 @@
 
 namespace {
 
-template <class Lane, int bytes, int sums> std::int32_t read_lanes(const void *line, std::int32_t i)
+template <class Lane, int bytes, int sums, bool zigzag> std::int32_t read_lanes(const void *line, std::int32_t i)
 {
     typedef Lane Lanes __attribute__((vector_size(bytes)));
     constexpr std::int32_t width = bytes / sizeof(Lane);
+    constexpr std::int32_t round = sums * width;
+    static bool down = false;
+    down = zigzag && !down;
     const auto *lanes = static_cast<const Lane *>(line);
     Lanes sum[sums] = {};
-    std::int32_t j = 0;
-    for (; i - j >= sums * width; j += sums * width)
+    const std::int32_t whole = i / round;
+    const std::int32_t step = down ? -round : round;
+    for (std::int32_t r = 0, j = down ? (whole - 1) * round : 0; r < whole; ++r, j += step)
         for (int k = 0; k < sums; ++k) {
             Lanes v;
             std::memcpy(&v, lanes + j + k * width, sizeof v);
             sum[k] += v;
         }
-    for (; i - j >= width; j += width) {
+    for (std::int32_t j = whole * round; i - j >= width; j += width) {
         Lanes v;
         std::memcpy(&v, lanes + j, sizeof v);
         sum[0] += v;
@@ -39,8 +46,9 @@ template <class Lane, int bytes, int sums> std::int32_t read_lanes(const void *l
 
 template <class Lane, int bytes> std::vector<Reader> of_width()
 {
-    return {read_lanes<Lane, bytes, 1>, read_lanes<Lane, bytes, 2>, read_lanes<Lane, bytes, 4>,
-            read_lanes<Lane, bytes, 8>};
+    return {read_lanes<Lane, bytes, 1, false>, read_lanes<Lane, bytes, 2, false>, read_lanes<Lane, bytes, 4, false>,
+            read_lanes<Lane, bytes, 8, false>,  read_lanes<Lane, bytes, 1, true>,  read_lanes<Lane, bytes, 2, true>,
+            read_lanes<Lane, bytes, 4, true>,   read_lanes<Lane, bytes, 8, true>};
 }
 
 template <class Lane> std::vector<Reader> of_lanes(int bits)
