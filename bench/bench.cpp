@@ -112,6 +112,19 @@ double time_bytes(const ByteReader &reader, const void *line, int lane_bytes,
     return comparisons / took.count();
 }
 
+// The fastest pass of the byte readers over the bytes before each position
+// of a line in lanes of lane_bytes, read from its aligned copy and where it
+// lies, in comparisons a second.
+double fastest_read(const std::vector<ByteReader> &reads, const void *aligned, const void *line, int lane_bytes,
+                    const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
+{
+    double fastest = 0;
+    for (const ByteReader &read : reads)
+        for (const void *bytes : {aligned, line})
+            fastest = std::max(fastest, time_bytes(read, bytes, lane_bytes, positions, comparisons, sink));
+    return fastest;
+}
+
 // Storage for a copy of a line at up to 64 bytes past a 64-byte boundary.
 struct Placed {
     std::vector<unsigned char> storage;
@@ -148,10 +161,7 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
                 ceiling = std::max(ceiling, time_pass(read, line, positions, comparisons, sink));
             ceilings.push_back(ceiling);
         }
-        double byte_ceiling = 0;
-        for (const ByteReader &read : reads)
-            for (const void *bytes : {aligned, line})
-                byte_ceiling = std::max(byte_ceiling, time_bytes(read, bytes, lane_bytes, positions, comparisons, sink));
+        const double byte_ceiling = fastest_read(reads, aligned, line, lane_bytes, positions, comparisons, sink);
         if (pass == 0)
             continue; // a warm-up
         byte_rates.push_back(byte_ceiling);
@@ -455,11 +465,8 @@ double bytes_ceiling(const Case &c, int bytes)
     const std::vector<std::int32_t> positions = spread_positions(c.n, comparisons);
     Placed storage;
     const void *aligned = storage.place(line, x.size() * static_cast<std::size_t>(bytes), 0);
-    double fastest = 0;
     std::int64_t sink = 0;
-    for (const ByteReader &read : byte_readers())
-        for (const void *bytes_at : {aligned, line})
-            fastest = std::max(fastest, time_bytes(read, bytes_at, bytes, positions, comparisons, sink));
+    const double fastest = fastest_read(byte_readers(), aligned, line, bytes, positions, comparisons, sink);
     kept = sink;
     end_scan();
     return fastest * bytes;

@@ -53,11 +53,13 @@ std::vector<LineUp> line_ups()
         while (most == 0) {
             const std::size_t n = 2 + random.below(2500);
             heights = random.heights(n - 1, random.below(2) ? ties : extremes);
-            for (std::size_t i = 1; i < heights.size(); ++i)
-                if (taller_in_front(heights, i) >= most && taller_in_front(heights, i) > 0) {
-                    most = taller_in_front(heights, i);
+            for (std::size_t i = 1; i < heights.size(); ++i) {
+                const std::size_t count = taller_in_front(heights, i);
+                if (count >= most && count > 0) {
+                    most = count;
                     cut = i;
                 }
+            }
         }
         heights.resize(cut + 1);
         const bool beats = random.below(2) != 0;
