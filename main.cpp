@@ -444,18 +444,12 @@ void Beolvas()
  * start split no cache line (the last, partial vector of a scan is loaded
  * from wherever it ends); where no memory can be had for it, the scan takes
  * the 32-bit heights of x itself: the same answer, more slowly.
+ *
+ * What the program knows of an architecture is in one block of its own,
+ * below the count that the vector kernels share: its kernels, with the
+ * instruction sets they are built for, and what it reads of the processor
+ * to choose among them.  The table lists its rows under the same #elif.
  */
-
-/* The build tries this file with VECTOR_SCAN first, and takes the plain loop
- * alone where that fails: on processors that the table of kernels below has
- * no row for, on soft-float ARM (armel), whose baseline is older than NEON,
- * and on POWER without VSX. */
-#if defined(VECTOR_SCAN) && defined(__arm__) && !defined(__ARM_PCS_VFP)
-#error "no vector kernels for soft-float ARM"
-#endif
-#if defined(VECTOR_SCAN) && defined(__powerpc64__) && !defined(__VSX__)
-#error "no vector kernels for POWER without VSX"
-#endif
 
 namespace {
 
@@ -475,11 +469,23 @@ std::int32_t taller_plain(const void *line, std::int32_t i)
     return h;
 }
 
+/*
+ * What the choice of kernels needs to know of the processor, each fact a bit
+ * of one value, Features: read from this processor once, by the block's
+ * read_features(), and handed to the choice, which is a function of it
+ * alone, so that it can be tried for any processor.  A vector set counts as
+ * there only where the system also saves its registers, as the compiler's
+ * builtins and the kernel's hardware capabilities report it.
+ */
+using Features = unsigned;
+
 #ifdef VECTOR_SCAN
 
 /* On s390x g++ inlines into a function built for the z13 only functions
- * built for it too, so every part of the kernels is; they run only where
- * the processor has the vector facility. */
+ * built for the z13 too (a "target specific option mismatch" otherwise), so
+ * the count that the kernels share is built for it, as the kernels of its
+ * block are; it runs only inside them, where the processor has the vector
+ * facility. */
 #ifdef __s390x__
 #pragma GCC push_options
 #pragma GCC target("arch=z13")
@@ -594,7 +600,26 @@ template <class Lane, int bytes>
     return static_cast<std::int32_t>(h);
 }
 
-#ifdef __x86_64__
+#ifdef __s390x__
+#pragma GCC pop_options
+#endif
+
+#endif
+
+/* The build tries this file with VECTOR_SCAN first, and takes the plain loop
+ * alone where that fails: on processors that no block below is for, and on
+ * those whose block says it has no kernels for them. */
+#if !defined(VECTOR_SCAN)
+
+/* The plain loop needs nothing of the processor. */
+Features read_features()
+{
+    return 0;
+}
+
+#elif defined(__x86_64__)
+
+/* x86-64: 512, 256 and 128-bit vectors.  Every x86-64 has SSE2. */
 
 /* The scan on 512-bit vectors, for processors with AVX-512 (F and BW). */
 template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(const void *line, std::int32_t i)
@@ -608,51 +633,11 @@ template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(const void
     return count_taller<Lane, 32>(static_cast<const Lane *>(line), i);
 }
 
-#endif
-
-/*
- * The scan on 128-bit vectors: SSE2 on x86, which every x86-64 has and a
- * 32-bit x86 may lack; NEON on ARM, which every aarch64 has and a 32-bit
- * ARM may lack; VSX on 64-bit POWER, which every ppc64el has; and the
- * vector facility of the z13 and later on s390x, which older ones lack.
- */
-template <class Lane>
-#if defined(__x86_64__) || defined(__i386__)
-[[gnu::target("sse2")]]
-#elif defined(__arm__)
-[[gnu::target("fpu=neon")]]
-#endif
-std::int32_t taller_128(const void *line, std::int32_t i)
+/* The scan on 128-bit vectors, with SSE2. */
+template <class Lane> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
-
-#ifdef __s390x__
-#pragma GCC pop_options
-#endif
-
-#endif
-
-/*
- * What the choice of kernels needs to know of the processor, each fact a bit
- * of one value, Features: read from this processor once, by
- * processor_features(), and handed to the choice, which is a function of it
- * alone, so that it can be tried for any processor.  A vector set counts as
- * there only where the system also saves its registers, as the compiler's
- * builtins and the kernel's hardware capabilities report it.
- */
-using Features = unsigned;
-
-#if !defined(VECTOR_SCAN) || defined(__aarch64__) || defined(__powerpc64__)
-
-/* The plain loop needs nothing of the processor, and every aarch64 has NEON
- * and every ppc64el VSX: nothing to read. */
-Features read_features()
-{
-    return 0;
-}
-
-#elif defined(__x86_64__)
 
 constexpr Features avx2 = 1, avx512f = 2, avx512bw = 4, amd = 8;
 
@@ -665,6 +650,14 @@ Features read_features()
 
 #elif defined(__i386__)
 
+/* 32-bit x86: 128-bit vectors, where the processor has SSE2. */
+
+/* The scan on 128-bit vectors, with SSE2. */
+template <class Lane> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
 constexpr Features sse2 = 1;
 
 /* Reads SSE2, which a 32-bit x86 may lack. */
@@ -673,7 +666,35 @@ Features read_features()
     return __builtin_cpu_supports("sse2") ? sse2 : 0;
 }
 
+#elif defined(__aarch64__)
+
+/* aarch64: 128-bit vectors.  Every aarch64 has NEON. */
+
+/* The scan on 128-bit vectors, with NEON. */
+template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
+/* Every aarch64 runs the kernels: nothing to read. */
+Features read_features()
+{
+    return 0;
+}
+
 #elif defined(__arm__)
+
+/* 32-bit ARM: 128-bit vectors, where the processor has NEON.  Soft-float
+ * ARM (armel) has none: its baseline is older than NEON. */
+#ifndef __ARM_PCS_VFP
+#error "no vector kernels for soft-float ARM"
+#endif
+
+/* The scan on 128-bit vectors, with NEON. */
+template <class Lane> [[gnu::target("fpu=neon")]] std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
 
 constexpr Features neon = 1;
 
@@ -683,17 +704,53 @@ Features read_features()
     return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0 ? neon : 0;
 }
 
+#elif defined(__powerpc64__)
+
+/* 64-bit POWER: 128-bit vectors, where the build is for VSX, as every
+ * ppc64el is; POWER without VSX has none. */
+#ifndef __VSX__
+#error "no vector kernels for POWER without VSX"
+#endif
+
+/* The scan on 128-bit vectors, with VSX. */
+template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
+/* Every ppc64el runs the kernels: nothing to read. */
+Features read_features()
+{
+    return 0;
+}
+
 #elif defined(__s390x__)
+
+/* s390x: 128-bit vectors, where the processor has the vector facility of
+ * the z13 and later. */
+
+#pragma GCC push_options
+#pragma GCC target("arch=z13")
+
+/* The scan on 128-bit vectors, with the vector facility. */
+template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
+#pragma GCC pop_options
 
 constexpr Features vector_facility = 1;
 
-/* Reads the vector facility of the z13 and later, as the kernel reports
- * it: set only where the kernel saves its registers. */
+/* Reads the vector facility, as the kernel reports it: set only where the
+ * kernel saves its registers. */
 Features read_features()
 {
     return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
 }
 
+#else
+#error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
 #endif
 
 /* What this processor has, read the first time it is asked. */
@@ -751,8 +808,6 @@ const Kernels kernels[] = {
 #elif defined(__s390x__)
     {"zvector", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_facility,
      0},
-#else
-#error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
 #endif
     {"plain", 0, {nullptr, nullptr, taller_plain}, 0, 0},
 };
