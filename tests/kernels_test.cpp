@@ -21,6 +21,9 @@
 #if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
 #include <cpuid.h>
 #endif
+#ifdef __linux__
+#include <sys/auxv.h>
+#endif
 
 // An address-space limit can be set, for the check without the copy, on a
 // POSIX system and without AddressSanitizer, which reserves more address
@@ -230,16 +233,64 @@ const void *line_for(const Kernel &k)
     return scan_line != nullptr ? scan_line : x.data();
 }
 
-#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
-// What the processor and its operating system say through cpuid and xgetbv,
-// asked without the compiler's builtins that the program asks.
+#ifdef __linux__
+// The hardware capabilities that the system hands the process, read from
+// /proc/self/auxv, not through getauxval, which the program asks: where an
+// architecture's system reports its vector sets there.
+[[maybe_unused]] unsigned long hardware_capabilities()
+{
+    unsigned long found = 0;
+    if (std::FILE *auxv = std::fopen("/proc/self/auxv", "rb")) {
+        unsigned long entry[2];
+        while (std::fread(entry, sizeof entry, 1, auxv) == 1 && entry[0] != AT_NULL)
+            if (entry[0] == AT_HWCAP)
+                found = entry[1];
+        std::fclose(auxv);
+    }
+    return found;
+}
+#endif
+
+// A processor of the rule's table: its name, what the choice reads of it,
+// and the instruction set that it must get.
 struct Processor {
+    const char *name;
+    Features features;
+    const char *set;
+};
+
+void PrintTo(const Processor &p, std::ostream *os) { *os << p.name; }
+
+/*
+ * One block per architecture, as in the program, each with:
+ *   reported_features()  what this processor has, as the program's Features,
+ *                        from what the processor and its system say
+ *                        themselves, asked another way than the program asks;
+ *   processor_report()   what they say, for a failure message;
+ *   processors[]         the rule's table: a processor of this architecture
+ *                        and the set it must get, written here on its own.
+ */
+#if !defined(VECTOR_SCAN)
+
+Features reported_features() { return 0; }
+
+std::string processor_report() { return "nothing asked of the processor"; }
+
+const Processor processors[] = {
+    {"AnyProcessorOfABuildWithoutVectors", 0, "plain"},
+};
+
+#elif defined(__x86_64__) || defined(__i386__)
+
+// x86-64 and 32-bit x86 both say what they have through cpuid and xgetbv,
+// asked here without the compiler's builtins that the program asks.
+struct Cpuid {
     bool sse2 = false, avx2 = false, avx512f = false, avx512bw = false, amd = false;
 };
 
-Processor processor()
+Cpuid read_cpuid()
 {
-    Processor p;
+    Cpuid p;
     unsigned a, b, c, d;
     if (__get_cpuid(0, &a, &b, &c, &d) == 0)
         return p;
@@ -260,78 +311,24 @@ Processor processor()
     }
     return p;
 }
-#endif
 
-#if defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
-// The hardware capabilities that the system hands the process, read from
-// /proc/self/auxv, not through getauxval, which the program asks.
-unsigned long hardware_capabilities()
-{
-    unsigned long found = 0;
-    if (std::FILE *auxv = std::fopen("/proc/self/auxv", "rb")) {
-        unsigned long entry[2];
-        while (std::fread(entry, sizeof entry, 1, auxv) == 1 && entry[0] != AT_NULL)
-            if (entry[0] == AT_HWCAP)
-                found = entry[1];
-        std::fclose(auxv);
-    }
-    return found;
-}
-#endif
-
-// What the processor says of itself, for a failure message.
 std::string processor_report()
 {
-#if defined(VECTOR_SCAN) && (defined(__x86_64__) || defined(__i386__))
-    const Processor p = processor();
+    const Cpuid p = read_cpuid();
     return "the processor says: SSE2 " + std::to_string(p.sse2) + ", AVX2 " + std::to_string(p.avx2) +
            ", AVX-512 F " + std::to_string(p.avx512f) + ", BW " + std::to_string(p.avx512bw) + ", AMD " +
            std::to_string(p.amd);
-#elif defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
-    return "the system says: hardware capabilities " + std::to_string(hardware_capabilities());
-#else
-    return "nothing asked of the processor";
-#endif
 }
 
-// The tests of no parameter, each suite of them on the same fixture.
-using Choice = OwnCode<>;
-using Hany = OwnCode<>;
-using Fallback = OwnCode<>;
+#ifdef __x86_64__
 
-// What this processor has, as the program's Features, from what the
-// processor and its system say themselves, asked another way than the
-// program asks.
 Features reported_features()
 {
-#if defined(VECTOR_SCAN) && defined(__x86_64__)
-    const Processor p = processor();
+    const Cpuid p = read_cpuid();
     return (p.avx2 ? avx2 : 0) | (p.avx512f ? avx512f : 0) | (p.avx512bw ? avx512bw : 0) | (p.amd ? amd : 0);
-#elif defined(VECTOR_SCAN) && defined(__i386__)
-    return processor().sse2 ? sse2 : 0;
-#elif defined(VECTOR_SCAN) && defined(__arm__)
-    return (hardware_capabilities() & HWCAP_ARM_NEON) != 0 ? neon : 0;
-#elif defined(VECTOR_SCAN) && defined(__s390x__)
-    return (hardware_capabilities() & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
-#else
-    return 0;
-#endif
 }
 
-// A processor of this architecture, what the choice reads of it, and the
-// instruction set that it must get: the rule, written here on its own.
-struct Model {
-    const char *name;
-    Features features;
-    const char *set;
-};
-
-void PrintTo(const Model &m, std::ostream *os) { *os << m.name; }
-
-const Model models[] = {
-#if !defined(VECTOR_SCAN)
-    {"AnyProcessorOfABuildWithoutVectors", 0, "plain"},
-#elif defined(__x86_64__)
+const Processor processors[] = {
     {"Nehalem", 0, "sse2"},
     {"SandyBridge", 0, "sse2"}, // AVX, but not AVX2
     {"Haswell", avx2, "avx2"},
@@ -343,23 +340,72 @@ const Model models[] = {
     {"Zen5", avx2 | avx512f | avx512bw | amd, "avx512"},
     {"AmdWithAvx512FWithoutBW", avx2 | avx512f | amd, "avx2"}, // none is made: the edge of the rule
     {"AmdWithAvx512BWWithoutF", avx2 | avx512bw | amd, "avx2"},
-#elif defined(__i386__)
-    {"PentiumIII", 0, "plain"},
-    {"Pentium4", sse2, "sse2"},
-#elif defined(__aarch64__)
-    {"AnyAarch64", 0, "neon"},
-#elif defined(__arm__)
-    {"CortexA9WithNeon", neon, "neon"},
-    {"ArmWithoutNeon", 0, "plain"},
-#elif defined(__powerpc64__)
-    {"Power8", 0, "vsx"},
-#elif defined(__s390x__)
-    {"z13", vector_facility, "zvector"},
-    {"zEC12", 0, "plain"}, // no vector facility
-#endif
 };
 
-class ChoiceOf : public OwnCode<testing::TestWithParam<Model>> {};
+#else
+
+Features reported_features() { return read_cpuid().sse2 ? sse2 : 0; }
+
+const Processor processors[] = {
+    {"PentiumIII", 0, "plain"},
+    {"Pentium4", sse2, "sse2"},
+};
+
+#endif
+
+#elif defined(__aarch64__)
+
+Features reported_features() { return 0; }
+
+std::string processor_report() { return "nothing asked of the processor: every aarch64 has NEON"; }
+
+const Processor processors[] = {
+    {"AnyAarch64", 0, "neon"},
+};
+
+#elif defined(__arm__)
+
+Features reported_features() { return (hardware_capabilities() & HWCAP_ARM_NEON) != 0 ? neon : 0; }
+
+std::string processor_report() { return "the system says: hardware capabilities " + std::to_string(hardware_capabilities()); }
+
+const Processor processors[] = {
+    {"CortexA9WithNeon", neon, "neon"},
+    {"ArmWithoutNeon", 0, "plain"},
+};
+
+#elif defined(__powerpc64__)
+
+Features reported_features() { return 0; }
+
+std::string processor_report() { return "nothing asked of the processor: every ppc64el has VSX"; }
+
+const Processor processors[] = {
+    {"Power8", 0, "vsx"},
+};
+
+#elif defined(__s390x__)
+
+Features reported_features()
+{
+    return (hardware_capabilities() & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
+}
+
+std::string processor_report() { return "the system says: hardware capabilities " + std::to_string(hardware_capabilities()); }
+
+const Processor processors[] = {
+    {"z13", vector_facility, "zvector"},
+    {"zEC12", 0, "plain"}, // no vector facility
+};
+
+#endif
+
+// The tests of no parameter, each suite of them on the same fixture.
+using Choice = OwnCode<>;
+using Hany = OwnCode<>;
+using Fallback = OwnCode<>;
+
+class ChoiceOf : public OwnCode<testing::TestWithParam<Processor>> {};
 
 // The choice takes for each processor the set that the rule gives, one
 // that the processor runs.
@@ -370,7 +416,25 @@ TEST_P(ChoiceOf, TakesTheSetOfTheRule)
     EXPECT_TRUE(runs(set, GetParam().features)) << set.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Processors, ChoiceOf, testing::ValuesIn(models), by_name);
+INSTANTIATE_TEST_SUITE_P(Processors, ChoiceOf, testing::ValuesIn(processors), by_name);
+
+// Every vector set of the program's table is the set that the rule gives
+// some processor of the table here, so that the program's blocks and the
+// rule's table cannot drift apart.
+TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
+{
+    int vector_sets = 0;
+    for (const Kernels &set : kernels) {
+        if (set.bits == 0)
+            continue;
+        ++vector_sets;
+        const bool given = std::any_of(std::begin(processors), std::end(processors),
+                                       [&](const Processor &p) { return &choose_set(p.features) == &set; });
+        EXPECT_TRUE(given) << "no processor of the rule's table gets " << set.name;
+    }
+    if (vector_sets == 0)
+        GTEST_SKIP() << "the build has the plain loop only";
+}
 
 // Where a launcher is asked for (DIAKSOR_LAUNCHER), such as qemu on one of
 // its processor models, this program runs under it: tests/launch started it
