@@ -5,7 +5,7 @@
 #pragma once
 
 #include "child.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -3,7 +3,7 @@
 // standard error.
 #include "child.h"
 #include "texts.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -69,15 +69,15 @@ class DialogueTest : public testing::TestWithParam<std::tuple<std::string, Dialo
 
 TEST_P(DialogueTest, AnswersByteForByte)
 {
-    const auto &[role, dialogue] = GetParam();
-    const std::string program = tested(role);
+    const auto &[build, dialogue] = GetParam();
+    const std::string program = program_of(build);
     if (program.empty())
-        GTEST_SKIP() << "no " << role << " build is under test";
+        GTEST_SKIP() << "no " << build << " build is under test";
     EXPECT_EQ(child::run(program, dialogue.input), child::expected(program, dialogue.out, "", 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, DialogueTest,
-                         testing::Combine(testing::ValuesIn(roles()), testing::ValuesIn(dialogues)),
+                         testing::Combine(testing::ValuesIn(builds()), testing::ValuesIn(dialogues)),
                          [](const testing::TestParamInfo<DialogueTest::ParamType> &info) {
                              return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
                          });

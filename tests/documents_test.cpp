@@ -12,7 +12,7 @@
 #include "needs.h"
 #include "terminal.h"
 #include "temporary_file.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <gtest/gtest.h>
 #include <set>

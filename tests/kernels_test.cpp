@@ -436,8 +436,8 @@ TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
         GTEST_SKIP() << "the build has the plain loop only";
 }
 
-// Where a launcher is asked for (DIAKSOR_LAUNCHER), such as qemu on one of
-// its processor models, this program runs under it: tests/launch started it
+// Where a launcher is asked for (DIAKSOR_LAUNCHER), such as qemu with the
+// -cpu of a qemu model, this program runs under it: tests/launch started it
 // and left its mark.  Without that, the tests would run on this machine's
 // processor, compare it with itself and pass.
 TEST(Launcher, IsTheOneAskedFor)

@@ -8,7 +8,7 @@
 #include "random.h"
 #include "reference.h"
 #include "texts.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -115,7 +115,7 @@ class ScanTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(ScanTest, AgreesWithAPlainCount)
 {
-    const std::string program = tested(GetParam());
+    const std::string program = program_of(GetParam());
     if (program.empty())
         GTEST_SKIP() << "no " << GetParam() << " build is under test";
     int failures = 0;
@@ -138,7 +138,7 @@ TEST_P(ScanTest, AgreesWithAPlainCount)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, ScanTest, testing::ValuesIn(roles()),
+INSTANTIATE_TEST_SUITE_P(Builds, ScanTest, testing::ValuesIn(builds()),
                          [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "child.h"
 #include "temporary_file.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <gtest/gtest.h>
 #include <string>

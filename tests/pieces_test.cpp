@@ -4,7 +4,7 @@
 #include "converse.h"
 #include "random.h"
 #include "texts.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <functional>
 #include <gtest/gtest.h>

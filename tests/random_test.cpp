@@ -1,6 +1,6 @@
-// Random dialogues against a plain model of the whole program.  The model
-// takes all of the input at once, splits it into words, and plays the
-// dialogue in the simplest way; the real program, reading as it goes, must
+// Random dialogues against a plain reference of the whole program.  The
+// reference takes all of the input at once, splits it into words, and plays
+// the dialogue in the simplest way; the real program, reading as it goes, must
 // give the very same bytes and status.  Set DIAKSOR_SEED to try other inputs;
 // the numbers come from random.h, so a seed gives the same inputs with any
 // standard library.
@@ -8,7 +8,7 @@
 #include "random.h"
 #include "reference.h"
 #include "texts.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +42,8 @@ std::int64_t value(const std::string &word)
     return v < INT32_MIN || v > INT32_MAX ? 0 : v;
 }
 
-child::Result model(const std::string &input)
+// The whole run as the reference plays it: the bytes and status expected.
+child::Result reference_run(const std::string &input)
 {
     std::vector<std::string> words(1);
     for (char c : input)
@@ -189,9 +190,9 @@ std::string visible(const std::string &bytes)
 constexpr int shards = 4;
 constexpr int inputs_per_shard = 500;
 
-class ModelTest : public testing::TestWithParam<int> {};
+class ReferenceTest : public testing::TestWithParam<int> {};
 
-TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
+TEST_P(ReferenceTest, RandomDialoguesMatchByteForByte)
 {
     const char *chosen = std::getenv("DIAKSOR_SEED");
     const std::uint64_t seed = chosen ? std::strtoull(chosen, nullptr, 10) : 1;
@@ -200,7 +201,7 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
     int failures = 0;
     for (int k = 0; k < inputs_per_shard && failures < 3; ++k) {
         const std::string input = generator.input();
-        const child::Result expected = model(input);
+        const child::Result expected = reference_run(input);
         const child::Result result = child::run(shipped(), input);
         if (result == child::expected(shipped(), expected.out, expected.err, expected.status))
             continue;
@@ -214,6 +215,6 @@ TEST_P(ModelTest, RandomDialoguesMatchByteForByte)
 }
 
 static_assert(0 <= FIRST_SHARD && FIRST_SHARD < END_SHARD && END_SHARD <= shards);
-INSTANTIATE_TEST_SUITE_P(Shards, ModelTest, testing::Range(FIRST_SHARD, END_SHARD));
+INSTANTIATE_TEST_SUITE_P(Shards, ReferenceTest, testing::Range(FIRST_SHARD, END_SHARD));
 
 } // namespace

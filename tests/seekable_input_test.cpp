@@ -4,7 +4,7 @@
 #include "child.h"
 #include "temporary_file.h"
 #include "texts.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <gtest/gtest.h>
 #include <string>

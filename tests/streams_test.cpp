@@ -6,7 +6,7 @@
 #include "needs.h"
 #include "temporary_file.h"
 #include "texts.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -93,7 +93,7 @@ TEST_F(NonBlockingOutput, WaitsForTheReader)
 // they must have arrived well before the result line.
 TEST(Search, LastRequestsArriveBeforeTheResult)
 {
-    const std::string plain = tested("plain").empty() ? shipped() : tested("plain");
+    const std::string plain = program_of("plain").empty() ? shipped() : program_of("plain");
     constexpr int n = 100000;
     std::string input = std::to_string(n) + "\n";
     for (int k = n; k > 0; --k)

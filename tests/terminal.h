@@ -4,7 +4,7 @@
 #pragma once
 
 #include "child.h"
-#include "variants.h"
+#include "builds.h"
 
 #include <chrono>
 #include <csignal>

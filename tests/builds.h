@@ -1,6 +1,6 @@
-// The builds of the program that the tests run, named by their role: the
-// shipped program and, where the build has vector kernels, the plain loop
-// alone, as a compiler without vector kernels builds it.  They are this
+// The builds of the program that the tests run, each named by a word: the
+// shipped program and, where it has vector kernels, the plain loop alone,
+// as a compiler without vector kernels builds it.  They are this
 // tree's own, unless DIAKSOR_TESTED names others when the tests run, such as
 // a cross build's: the shipped program, then the plain one where that build
 // has one, separated by a colon.
@@ -21,33 +21,33 @@ inline std::vector<std::string> split_list(const std::string &list)
     return items;
 }
 
-// The roles of the builds that this tree tests: "shipped", and "plain" where
-// it has vector kernels.  They name the tests, whichever programs run.
-inline const std::vector<std::string> &roles()
+// The builds that this tree tests: "shipped", and "plain" where it has
+// vector kernels.  They name the tests, whichever programs run.
+inline const std::vector<std::string> &builds()
 {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> some{"shipped", "plain"};
-        some.resize(split_list(DIAKSOR_VARIANTS).size());
+        some.resize(split_list(DIAKSOR_BUILDS).size());
         return some;
     }();
     return all;
 }
 
-// The path of the build under test in role; empty where none has it, as a
-// cross build without vector kernels has no plain one.
-inline std::string tested(const std::string &role)
+// The path of the program of a build under test; empty where there is none,
+// as a cross build without vector kernels has no plain one.
+inline std::string program_of(const std::string &build)
 {
     static const std::vector<std::string> paths = [] {
         const char *named = std::getenv("DIAKSOR_TESTED");
-        return split_list(named != nullptr && *named != '\0' ? named : DIAKSOR_VARIANTS);
+        return split_list(named != nullptr && *named != '\0' ? named : DIAKSOR_BUILDS);
     }();
-    const std::size_t k = role == "shipped" ? 0 : 1;
+    const std::size_t k = build == "shipped" ? 0 : 1;
     return k < paths.size() ? paths[k] : "";
 }
 
 // The path of the shipped build under test.
 inline const std::string &shipped()
 {
-    static const std::string path = tested("shipped");
+    static const std::string path = program_of("shipped");
     return path;
 }
