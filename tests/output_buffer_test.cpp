@@ -9,7 +9,6 @@
 #undef main
 
 #include "cases.h"
-#include "child.h"
 #include "own_code.h"
 #include "temporary_file.h"
 #include "texts.h"
@@ -17,37 +16,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Runs body in a child process with standard output on the file at path and
-// standard error on a pipe; gives back what came on standard error and the
-// exit status.
-template <class Body> std::pair<std::string, int> in_child(const std::string &path, Body body)
+// Sends standard output to the file at path: in the child of a death test,
+// whose standard error the test reads.
+void output_to(const std::string &path)
 {
-    int errors[2];
-    if (pipe(errors) != 0)
-        throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(path.c_str(), O_WRONLY);
-        if (out < 0 || dup2(out, 1) < 0 || dup2(errors[1], 2) < 0)
-            _exit(126);
-        body();
-        finish_output();
-        _exit(0);
-    }
-    close(errors[1]);
-    std::string err;
-    char buffer[256];
-    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
-        err.append(buffer, static_cast<std::size_t>(n));
-    close(errors[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {err, child::exit_status(status)};
+    const int out = open(path.c_str(), O_WRONLY);
+    if (out < 0 || dup2(out, 1) < 0)
+        std::_Exit(126);
 }
 
 // Appends count bytes of letters, none a line end.
@@ -69,12 +48,16 @@ TEST_P(Room, TextMeetingTheRoomLeftArrivesWhole)
 {
     const std::size_t before = full - 12 + GetParam() - 1;
     const TemporaryFile output;
-    const auto [err, status] = in_child(output.path(), [&] {
-        append_letters(before);
-        append_text(". magassagot");
-        append_text("!");
-    });
-    EXPECT_EQ(status, 0) << err;
+    EXPECT_EXIT(
+        {
+            output_to(output.path());
+            append_letters(before);
+            append_text(". magassagot");
+            append_text("!");
+            finish_output();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), testing::Eq(std::string()));
     EXPECT_TRUE(output.contents() == std::string(before, 'k') + ". magassagot!") << output.contents().size();
 }
 
@@ -99,13 +82,13 @@ class EndWithTheBuffer : public OwnCode<testing::TestWithParam<Ending>> {};
 TEST_P(EndWithTheBuffer, NamesTheFirstCause)
 {
     const TemporaryFile output;
-    const auto [err, status] =
-        in_child(GetParam().writable ? output.path() : "/dev/full", [&] {
+    EXPECT_EXIT(
+        {
+            output_to(GetParam().writable ? output.path() : "/dev/full");
             append_letters(GetParam().pending);
             out_of_memory();
-        });
-    EXPECT_EQ(err, GetParam().err);
-    EXPECT_EQ(status, 1);
+        },
+        testing::ExitedWithCode(1), testing::Eq(GetParam().err));
     if (GetParam().writable) {
         EXPECT_TRUE(output.contents() == std::string(GetParam().pending, 'k') + "\n") << output.contents().size();
     }
