@@ -39,34 +39,44 @@ TEST_P(EarlyEndTest, ClosesTheLineAndReportsIt)
 INSTANTIATE_TEST_SUITE_P(EarlyEnds, EarlyEndTest, testing::ValuesIn(early_ends),
                          by_name);
 
-// On Windows the byte 0x1A ends the input for good, though the file goes on
-// past a whole buffer, so that a second read would find more words.
-TEST(CtrlZ, EndsTheInputOnWindows)
+// On Windows the byte 0x1A ends the input for good, in a file: where the
+// file goes on past a whole buffer, so that a second read would find more
+// words, and where it is the last byte of the program's one read, so that
+// it is no word of its own.
+struct CtrlZEnd {
+    const char *name;
+    std::string file;
+};
+
+void PrintTo(const CtrlZEnd &c, std::ostream *os) { *os << c.name; }
+
+// The word 7 as often as fills more than a buffer of the program's.
+std::string sevens()
 {
-    if (!child::for_windows(shipped()))
-        GTEST_SKIP() << "0x1A ends the input only on Windows";
-    std::string bytes = "2 5 \x1a";
+    std::string words;
     for (int k = 0; k < 35000; ++k)
-        bytes += "7 ";
-    const TemporaryFile input(bytes);
-    child::Options options;
-    options.in = child::file(input.path());
-    EXPECT_EQ(child::run(shipped(), "", options),
-              child::expected(shipped(), count_request + height_requests(1, 2) + "\n", input_ended, 1));
+        words += "7 ";
+    return words;
 }
 
+const CtrlZEnd ctrl_z_ends[] = {
+    {"PastAWholeBuffer", "2 5 \x1a" + sevens()},
+    {"AsTheLastByte", "2 5 \x1a"},
+};
 
-// A file that ends in 0x1A, the last byte of the program's one read: the
-// input ends there, and the 0x1A is no word of its own.
-TEST(CtrlZ, AsTheLastByteEndsTheInputOnWindows)
+class CtrlZ : public testing::TestWithParam<CtrlZEnd> {};
+
+TEST_P(CtrlZ, EndsTheInputOnWindows)
 {
     if (!child::for_windows(shipped()))
         GTEST_SKIP() << "0x1A ends the input only on Windows";
-    const TemporaryFile input("2 5 \x1a");
+    const TemporaryFile input(GetParam().file);
     child::Options options;
     options.in = child::file(input.path());
     EXPECT_EQ(child::run(shipped(), "", options),
               child::expected(shipped(), count_request + height_requests(1, 2) + "\n", input_ended, 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, CtrlZ, testing::ValuesIn(ctrl_z_ends), by_name);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/cases.h"
+#include "tests/lane_edges.h"
 #include "tests/own_code.h"
 #include "tests/random.h"
 
@@ -457,9 +458,6 @@ TEST_F(Choice, ReadsWhatTheProcessorReports)
     EXPECT_EQ(processor_features(), reported_features()) << processor_report();
 }
 
-// The spreads on either side of each change of lane width, and the widest.
-constexpr std::int64_t lane_edges[] = {0, 255, 256, 65535, 65536, 2147483646};
-
 // The kernel that the search chooses for a line of this spread.
 Kernel chosen(std::int64_t spread)
 {
@@ -579,6 +577,30 @@ TEST_F(Hany, AgreesBeforeDuringAndAfterTheSearch)
     }
 }
 
+#ifdef LIMITS_APPLY
+// How the child of the fallback's test ends, as its exit status tells it,
+// and why the test is skipped where the child could not try the scan.
+enum Outcome : int {
+    took_x = 0,              // the scan took x itself, with the right counts
+    failed = 1,              // it did not take x, miscounted or ended the run
+    limit_does_not_hold = 2, // the heap still gave copy after copy
+    limit_not_set = 3,       // the limit could not be set
+    crashed = 100,           // plus the signal that ended it
+};
+
+const char *skip_reason(int outcome)
+{
+    switch (outcome) {
+    case limit_does_not_hold:
+        return "the address-space limit does not hold here";
+    case limit_not_set:
+        return "the address-space limit could not be set";
+    default:
+        return nullptr;
+    }
+}
+#endif
+
 // Without memory for the copy of the line, under an address-space limit just
 // above what the process uses, the scan takes x itself, with the same
 // counts, in a child that runs as the program does, with its new-handler.
@@ -610,7 +632,7 @@ TEST_F(Fallback, TakesXItselfWithoutMemoryForTheCopy)
             const auto used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
             const rlimit limit{used + (256 << 10), used + (256 << 10)};
             if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(3);
+                _exit(limit_not_set);
             // What the heap still holds is taken first, a copy's size at a
             // time; where that goes on and on, the limit does not hold.
             // Each block is kept where the compiler must store it, or it
@@ -622,23 +644,24 @@ TEST_F(Fallback, TakesXItselfWithoutMemoryForTheCopy)
                     break;
             }
             if (taken == 64)
-                _exit(2);
+                _exit(limit_does_not_hold);
             start_scan();
             const Scan reads_x = choose_set(processor_features()).count[lane_widths - 1];
-            const bool took_x = scan_line == nullptr && scan_kernel == reads_x;
+            const bool scan_took_x = scan_line == nullptr && scan_kernel == reads_x;
             bool agree = true;
             for (std::size_t i = x.size() - 200; i < x.size(); ++i)
                 agree = agree && ::Hany(static_cast<std::int32_t>(i)) == counts[i];
             end_scan();
-            _exit(took_x && agree ? 0 : 1);
+            _exit(scan_took_x && agree ? took_x : failed);
         }
         int status = 0;
         waitpid(child, &status, 0);
-        const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-        if (code == 2 || code == 3)
-            GTEST_SKIP() << "the address-space limit " << (code == 2 ? "does not hold here" : "could not be set");
-        EXPECT_EQ(code, 0) << "without memory for the copy of the line, spread " << spread << ": the scan "
-                           << (code == 1 ? "did not take x itself, miscounted or ended the run" : "crashed");
+        const int outcome = WIFEXITED(status) ? WEXITSTATUS(status) : crashed + WTERMSIG(status);
+        if (skip_reason(outcome) != nullptr)
+            GTEST_SKIP() << skip_reason(outcome);
+        EXPECT_EQ(outcome, took_x) << "without memory for the copy of the line, spread " << spread << ": the scan "
+                                   << (outcome == failed ? "did not take x itself, miscounted or ended the run"
+                                                         : "crashed");
     }
 #else
     GTEST_SKIP() << "no address-space limit can be set in this build";

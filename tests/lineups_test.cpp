@@ -5,6 +5,7 @@
 // counts in lanes of each width.  The kernels themselves, at the lengths
 // where their lanes would overflow, are checked by kernels_test.cpp.
 #include "child.h"
+#include "lane_edges.h"
 #include "random.h"
 #include "reference.h"
 #include "texts.h"
@@ -71,7 +72,7 @@ std::vector<LineUp> line_ups()
     }
     // Heights from low to low + spread, both ends included, at the spreads
     // on either side of each change of lane width.
-    for (const std::int64_t spread : {0ll, 255ll, 256ll, 65535ll, 65536ll, 2147483646ll})
+    for (const std::int64_t spread : lane_edges)
         for (const std::int32_t low : {1, 1000})
             if (low + spread <= 2147483647) {
                 std::vector<std::int32_t> heights;

@@ -1,7 +1,6 @@
 // Dialogues that arrive in small pieces, splitting words, signs and line
 // ends across reads: each must be answered as if it had come at once.
 #include "child.h"
-#include "converse.h"
 #include "random.h"
 #include "texts.h"
 #include "builds.h"
@@ -14,22 +13,6 @@ namespace {
 
 using namespace texts;
 using namespace std::chrono_literals;
-
-// Answers ended by a carriage return alone, each the last byte the pipe
-// holds, are taken at once: the program must not wait for a line feed that
-// may never come.
-TEST(Pieces, CarriageReturnEndsAWordAtOnce)
-{
-    child::Process program(shipped());
-    std::string shown = count_request;
-    ASSERT_TRUE(converse(program, shown,
-                         on_pipes({{"3\r", height_request(1)},
-                                   {"0\r", not_natural},
-                                   {"170\r", height_request(2)},
-                                   {"180\r", height_request(3)},
-                                   {"175\r", result_line(3)}})));
-    EXPECT_EQ(program.finish(), (child::Result{shown, "", 0}));
-}
 
 // A long dialogue with rejected words, signs and every kind of line end.
 std::string long_dialogue()

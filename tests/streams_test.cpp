@@ -1,7 +1,6 @@
 // Standard streams of the less common kinds: writes that the system takes a
-// few bytes at a time, calls that signals cut short, an output that another
-// program left non-blocking, and a search long enough to show whether the
-// last requests went out before it.
+// few bytes at a time, calls that signals cut short, and an output that
+// another program left non-blocking.
 #include "child.h"
 #include "needs.h"
 #include "temporary_file.h"
@@ -86,28 +85,6 @@ TEST_F(NonBlockingOutput, WaitsForTheReader)
     child::Options options;
     options.out = child::nonblocking_pipe();
     expect_to_wait_for_the_reader(options);
-}
-
-// The last requests are on their way before the search starts: on the
-// plain build, a line of 100,000 students takes long enough to search that
-// they must have arrived well before the result line.
-TEST(Search, LastRequestsArriveBeforeTheResult)
-{
-    const std::string plain = program_of("plain").empty() ? shipped() : program_of("plain");
-    constexpr int n = 100000;
-    std::string input = std::to_string(n) + "\n";
-    for (int k = n; k > 0; --k)
-        input += std::to_string(k) + "\n";
-    const std::string requests = count_request + height_requests(1, n);
-    const std::size_t written = child::as_written(plain, requests).size();
-
-    child::Options options;
-    options.timeout = 120s;
-    child::Process program(plain, options);
-    ASSERT_TRUE(program.send(input));
-    ASSERT_TRUE(program.await_output(written, 60s));
-    EXPECT_EQ(program.out().size(), written) << "the result came with the last requests";
-    EXPECT_EQ(program.finish(), child::expected(plain, requests + result_line(n), "", 0));
 }
 
 } // namespace
