@@ -234,6 +234,13 @@ const void *line_for(const Kernel &k)
     return scan_line != nullptr ? scan_line : x.data();
 }
 
+// A kernel's test, in the table's instantiation below or in an
+// architecture's block.
+class KernelTest : public OwnCode<testing::TestWithParam<Kernel>> {};
+
+// Names a kernel's test by the kernel.
+const auto kernel_name = [](const testing::TestParamInfo<Kernel> &info) { return info.param.name(); };
+
 #ifdef __linux__
 // The hardware capabilities that the system hands the process, read from
 // /proc/self/auxv, not through getauxval, which the program asks: where an
@@ -269,7 +276,8 @@ void PrintTo(const Processor &p, std::ostream *os) { *os << p.name; }
  *                        themselves, asked another way than the program asks;
  *   processor_report()   what they say, for a failure message;
  *   processors[]         the rule's table: a processor of this architecture
- *                        and the set it must get, written here on its own.
+ *                        and the set it must get, written here on its own;
+ * and the tests of kernels that no row of the program's table holds.
  */
 #if !defined(VECTOR_SCAN)
 
@@ -342,6 +350,27 @@ const Processor processors[] = {
     {"AmdWithAvx512FWithoutBW", avx2 | avx512f | amd, "avx2"}, // none is made: the edge of the rule
     {"AmdWithAvx512BWWithoutF", avx2 | avx512bw | amd, "avx2"},
 };
+
+// The 512-bit kernels' logic (their compare, masked add, tail mask and
+// blocks of rounds) built for the baseline instruction set, as the compiler
+// lowers 64-byte vectors to narrower instructions: so that a fault in it
+// fails on every x86-64 machine, with or without AVX-512.  No row of the
+// program's table holds it.
+template <class Lane> std::int32_t taller_512_lowered(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 64>(static_cast<const Lane *>(line), i);
+}
+
+const Kernels lowered_512 = {
+    "lowered512",
+    512,
+    {taller_512_lowered<std::int8_t>, taller_512_lowered<std::int16_t>, taller_512_lowered<std::int32_t>},
+    0,
+    0};
+
+INSTANTIATE_TEST_SUITE_P(Lowered, KernelTest,
+                         testing::Values(Kernel{&lowered_512, 0}, Kernel{&lowered_512, 1}, Kernel{&lowered_512, 2}),
+                         kernel_name);
 
 #else
 
@@ -465,8 +494,6 @@ Kernel chosen(std::int64_t spread)
     return {&set, choose_lanes(set, spread)};
 }
 
-class KernelTest : public OwnCode<testing::TestWithParam<Kernel>> {};
-
 TEST_P(KernelTest, AgreesWithAnotherCount)
 {
     const Kernel k = GetParam();
@@ -482,33 +509,8 @@ TEST_P(KernelTest, AgreesWithAnotherCount)
     }
 }
 
-// Names a kernel's test by the kernel.
-const auto kernel_name = [](const testing::TestParamInfo<Kernel> &info) { return info.param.name(); };
-
 INSTANTIATE_TEST_SUITE_P(Table, KernelTest, testing::ValuesIn(all_kernels()), kernel_name);
 
-#if defined(VECTOR_SCAN) && defined(__x86_64__)
-// The 512-bit kernels' logic (their compare, masked add, tail mask and
-// blocks of rounds) built for the baseline instruction set, as the compiler
-// lowers 64-byte vectors to narrower instructions: so that a fault in it
-// fails on every x86-64 machine, with or without AVX-512.  No row of the
-// program's table holds it.
-template <class Lane> std::int32_t taller_512_lowered(const void *line, std::int32_t i)
-{
-    return count_taller<Lane, 64>(static_cast<const Lane *>(line), i);
-}
-
-const Kernels lowered_512 = {
-    "lowered512",
-    512,
-    {taller_512_lowered<std::int8_t>, taller_512_lowered<std::int16_t>, taller_512_lowered<std::int32_t>},
-    0,
-    0};
-
-INSTANTIATE_TEST_SUITE_P(Lowered, KernelTest,
-                         testing::Values(Kernel{&lowered_512, 0}, Kernel{&lowered_512, 1}, Kernel{&lowered_512, 2}),
-                         kernel_name);
-#endif
 
 // For each spread, the narrowest lanes that hold it, of the set chosen for
 // this processor; and the kernel chosen counts right.
