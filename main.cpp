@@ -42,8 +42,8 @@
 #include <unistd.h>
 #endif
 
-#if defined(VECTOR_SCAN) && (defined(__arm__) || defined(__s390x__))
-#include <sys/auxv.h> /* what the processor has, as the system reports it */
+#if defined(VECTOR_SCAN) && defined(__linux__)
+#include <sys/auxv.h> /* what the processor has, as Linux reports it */
 #endif
 
 /* ======================== The height list ========================= */
