@@ -1,8 +1,8 @@
 // The builds of the program that the tests run, each named by a word: the
 // shipped program and, where it has vector kernels, the plain loop alone,
-// as a compiler without vector kernels builds it.  They are this
-// tree's own, unless DIAKSOR_TESTED names others when the tests run, such as
-// a cross build's: the shipped program, then the plain one where that build
+// as a compiler without vector kernels builds it.  They are this tree's
+// own, unless DIAKSOR_TESTED names others when the tests run, such as a
+// cross build's: the shipped program, then the plain one where that build
 // has one, separated by a colon.
 #pragma once
 

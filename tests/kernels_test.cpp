@@ -257,6 +257,12 @@ const auto kernel_name = [](const testing::TestParamInfo<Kernel> &info) { return
     }
     return found;
 }
+
+// The hardware capabilities, for a failure message.
+[[maybe_unused]] std::string hardware_report()
+{
+    return "the system says: hardware capabilities " + std::to_string(hardware_capabilities());
+}
 #endif
 
 // A processor of the rule's table: its name, what the choice reads of it,
@@ -397,7 +403,7 @@ const Processor processors[] = {
 
 Features reported_features() { return (hardware_capabilities() & HWCAP_ARM_NEON) != 0 ? neon : 0; }
 
-std::string processor_report() { return "the system says: hardware capabilities " + std::to_string(hardware_capabilities()); }
+std::string processor_report() { return hardware_report(); }
 
 const Processor processors[] = {
     {"CortexA9WithNeon", neon, "neon"},
@@ -421,7 +427,7 @@ Features reported_features()
     return (hardware_capabilities() & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
 }
 
-std::string processor_report() { return "the system says: hardware capabilities " + std::to_string(hardware_capabilities()); }
+std::string processor_report() { return hardware_report(); }
 
 const Processor processors[] = {
     {"z13", vector_facility, "zvector"},
@@ -476,7 +482,8 @@ TEST(Launcher, IsTheOneAskedFor)
     if (asked == nullptr || *asked == '\0')
         GTEST_SKIP() << "no launcher is asked for";
     const char *launched = std::getenv("DIAKSOR_LAUNCHED");
-    ASSERT_NE(launched, nullptr) << "DIAKSOR_LAUNCHER is \"" << asked << "\", but tests/launch did not start this program";
+    ASSERT_NE(launched, nullptr) << "DIAKSOR_LAUNCHER is \"" << asked
+                                 << "\", but tests/launch did not start this program";
     EXPECT_STREQ(launched, asked);
 }
 
