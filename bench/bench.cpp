@@ -473,9 +473,10 @@ double bytes_ceiling(const Case &c, int bytes)
 }
 
 // The build's bytes a second in its count, as "12.3", and their share of
-// the bytes ceiling of the same lanes measured in each round beside the
-// runs, the median over the rounds of the ratio, as "91%"; "-" where there
-// is none.
+// the bytes ceiling of the same lanes, as "91%": in each round against the
+// larger of the ceilings measured before and after its run, so that the
+// machine's drift between a run and its ceiling counts against the run, and
+// the median over the rounds; "-" where there is none.
 std::pair<std::string, std::string> byte_rate(const Build &build, const Case &c, const std::vector<double> &seconds,
                                               const std::vector<double> &ceilings)
 {
@@ -487,8 +488,8 @@ std::pair<std::string, std::string> byte_rate(const Build &build, const Case &c,
     std::snprintf(gb, sizeof gb, "%.1f", rate / 1e9);
     if (!ceilings.empty()) {
         std::vector<double> shares;
-        for (std::size_t k = 0; k < seconds.size() && k < ceilings.size(); ++k)
-            shares.push_back(c.comparisons() * bytes / seconds[k] / ceilings[k]);
+        for (std::size_t k = 0; k < seconds.size() && k + 1 < ceilings.size(); ++k)
+            shares.push_back(c.comparisons() * bytes / seconds[k] / std::max(ceilings[k], ceilings[k + 1]));
         std::snprintf(share, sizeof share, "%.0f%%", 100 * median(shares));
     }
     return {gb, share};
@@ -532,8 +533,9 @@ void time_programs()
                 "largest resident memory of a run.  x native: simple-native's time / this program's in the\n"
                 "same round, median over the rounds.  GB/s: the bytes of the lanes its count reads a second\n"
                 "(4 a height for the simple programs), over the whole run; of bytes: against the bytes ceiling\n"
-                "of the same line in the same lanes, measured in process in each round (from n=100000 on), the\n"
-                "median over the rounds.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
+                "of the same line in the same lanes, measured in process before and after each round (from\n"
+                "n=100000 on), the larger of the two, the median over the rounds.  Heights: cm 100-219, 16-bit\n"
+                "1000-60000, full 1-2147483647.\n\n");
     std::printf("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
                 "x native", "GB/s", "of bytes");
     std::fflush(stdout);
@@ -570,9 +572,9 @@ void time_programs()
                 seconds[b].push_back(t.seconds);
                 peak[b] = std::max(peak[b], t.peak_kib);
             }
-            for (std::size_t b = 0; round > 0 && c.n >= ceiling_length && b < all.size(); ++b) {
+            for (std::size_t b = 0; c.n >= ceiling_length && b < all.size(); ++b) {
                 const int bytes = bytes_read(all[b], c);
-                if (ceilings[bytes].size() < static_cast<std::size_t>(round))
+                if (ceilings[bytes].size() <= static_cast<std::size_t>(round))
                     ceilings[bytes].push_back(bytes_ceiling(c, bytes));
             }
             for (std::size_t b = 1; round == 0 && b < all.size(); ++b)
