@@ -786,9 +786,9 @@ struct Kernels {
  * choice prefers, and of its kernels the one in the narrowest lanes that
  * hold the spread of the line.  512-bit vectors are preferred only on AMD
  * processors: on an AMD EPYC (Zen 5) the benchmark's in-process rows
- * "avx512/..." against "avx2/..." (bench/README.md) put them ahead but for
- * 32-bit lanes on lines past the level-2 cache, and they have not been
- * measured against 256 bits on Intel.
+ * "avx512/..." against "avx2/..." (bench/README.md) put them ahead in every
+ * lane width, on lines within the level-2 cache and past it, and they have
+ * not been measured against 256 bits on Intel.
  */
 const Kernels kernels[] = {
 #if !defined(VECTOR_SCAN)
