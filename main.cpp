@@ -607,8 +607,10 @@ template <class Lane, int bytes>
 #endif
 
 /* The build tries this file with VECTOR_SCAN first, and takes the plain loop
- * alone where that fails: on processors that no block below is for, and on
- * those whose block says it has no kernels for them. */
+ * alone only where that fails on an #error of this file whose message begins
+ * "no vector kernels": on processors that no block below is for, and on
+ * those whose block says it has no kernels for them.  Any other failure
+ * stops the build, so that a block that no longer compiles is seen. */
 #if !defined(VECTOR_SCAN)
 
 /* The plain loop needs nothing of the processor. */
@@ -750,7 +752,7 @@ Features read_features()
 }
 
 #else
-#error "the vector scan has kernels for x86, ARM, 64-bit POWER and s390x only"
+#error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER and s390x"
 #endif
 
 /* What this processor has, read the first time it is asked. */

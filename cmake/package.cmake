@@ -68,17 +68,15 @@ install(FILES cmake/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The package's architecture is Debian's name for the compiler's target, as
 # dpkg-architecture gives it.
 find_program(DPKG_ARCHITECTURE dpkg-architecture)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE target_triple
-  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   message(STATUS "Debian package: none, the build is not for Linux")
 elseif(NOT DPKG_ARCHITECTURE)
   message(STATUS "Debian package: none, dpkg-architecture not found (Debian: dpkg-dev)")
 else()
-  execute_process(COMMAND ${DPKG_ARCHITECTURE} -qDEB_HOST_ARCH -t ${target_triple}
+  execute_process(COMMAND ${DPKG_ARCHITECTURE} -qDEB_HOST_ARCH -t ${compiler_target}
     OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    message(STATUS "Debian package: none, no Debian name known for ${target_triple}")
+    message(STATUS "Debian package: none, no Debian name known for ${compiler_target}")
   endif()
 endif()
 if(CPACK_DEBIAN_PACKAGE_ARCHITECTURE)

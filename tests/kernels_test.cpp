@@ -11,6 +11,7 @@
 #undef main
 
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,7 @@ const Processor processors[] = {
 using Choice = OwnCode<>;
 using Hany = OwnCode<>;
 using Fallback = OwnCode<>;
+using Sets = OwnCode<>;
 
 class ChoiceOf : public OwnCode<testing::TestWithParam<Processor>> {};
 
@@ -470,6 +472,71 @@ TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
     }
     if (vector_sets == 0)
         GTEST_SKIP() << "the build has the plain loop only";
+}
+
+// The names of a list separated by commas; none in an empty one.
+[[maybe_unused]] std::vector<std::string> split_commas(const std::string &list)
+{
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// The program carries exactly the instruction sets that CMakeLists.txt
+// writes for its target (target_sets), in that order, and the plain loop
+// last; and the kernels' tests are exactly one for each kernel of those
+// sets, in lanes of 8, 16 and 32 bits, one for the plain loop, and where a
+// set has 512-bit kernels, one for each of their code built for the
+// baseline.  A block of main.cpp that stopped building would take the build
+// to the plain loop, and every other test would pass.
+TEST_F(Sets, AreThoseWrittenForTheTarget)
+{
+#ifndef CARRIED_SETS
+    GTEST_SKIP() << "CMakeLists.txt writes no sets for this compiler's target, " COMPILER_TARGET;
+#else
+    std::vector<std::string> written = split_commas(CARRIED_SETS), carried;
+    written.push_back("plain");
+    for (const Kernels &set : kernels)
+        carried.push_back(set.name);
+    EXPECT_EQ(carried, written) << "the sets of the program's table, and those written for " COMPILER_TARGET;
+
+    std::set<std::string> expected, listed;
+    for (const Kernels &set : kernels)
+        for (const int lane_bits : {8, 16, 32}) {
+            const std::string lanes = "_" + std::to_string(lane_bits);
+            if (set.bits > 0 || lane_bits == 32)
+                expected.insert("Table/KernelTest.AgreesWithAnotherCount/" + std::string(set.name) + lanes);
+            if (set.bits == 512)
+                expected.insert("Lowered/KernelTest.AgreesWithAnotherCount/lowered512" + lanes);
+        }
+    const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+    for (int k = 0; k < unit.total_test_suite_count(); ++k) {
+        const testing::TestSuite &suite = *unit.GetTestSuite(k);
+        const std::string name = suite.name();
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, "/KernelTest") == 0)
+            for (int t = 0; t < suite.total_test_count(); ++t)
+                listed.insert(name + "." + suite.GetTestInfo(t)->name());
+    }
+    EXPECT_EQ(listed, expected) << "the kernels' tests";
+#endif
+}
+
+// Under a qemu model, the choice takes the set that CI's row names for the
+// model, which tests/launch hands on with the launcher in DIAKSOR_CHOSEN_SET:
+// a launcher that ran the program without the model, or a model that qemu
+// quietly gave more than it was asked for, fails here.
+TEST_F(Choice, TakesTheSetNamedForTheQemuModel)
+{
+    const char *named = std::getenv("DIAKSOR_CHOSEN_SET");
+    if (named == nullptr || *named == '\0')
+        GTEST_SKIP() << "no qemu model is asked for: DIAKSOR_CHOSEN_SET names none";
+    const char *launcher = std::getenv("DIAKSOR_LAUNCHER");
+    EXPECT_STREQ(choose_set(processor_features()).name, named)
+        << "under \"" << (launcher != nullptr ? launcher : "") << "\"; " << processor_report();
 }
 
 // Where a launcher is asked for (DIAKSOR_LAUNCHER), such as qemu with the
