@@ -491,6 +491,15 @@ using Features = unsigned;
 #pragma GCC target("arch=z13")
 #endif
 
+/* On riscv64 the same holds for the vector extension, and g++ has no such
+ * pragma there, so each function of the shared count carries the target
+ * itself, in SHARED_COUNT, with the inlining that the others carry alone. */
+#ifdef __riscv
+#define SHARED_COUNT [[gnu::always_inline, gnu::target("arch=+v")]] inline
+#else
+#define SHARED_COUNT [[gnu::always_inline]] inline
+#endif
+
 /* A lane counts at most one student per round of running_counts vectors, so
  * a block of block_rounds rounds cannot overflow even a byte lane. */
 constexpr std::int32_t running_counts = 4;
@@ -505,8 +514,8 @@ template <class T, int bytes> struct Vector {
 /* Adds the unsigned lane counts of c into the 32-bit lanes of total, each
  * pair of neighbouring lanes into one lane twice as wide. */
 template <class Count, int bytes>
-[[gnu::always_inline]] inline void add_widened(typename Vector<std::uint32_t, bytes>::type &total,
-                                               const typename Vector<Count, bytes>::type &c)
+SHARED_COUNT void add_widened(typename Vector<std::uint32_t, bytes>::type &total,
+                              const typename Vector<Count, bytes>::type &c)
 {
     if constexpr (sizeof(Count) == sizeof(std::uint32_t)) {
         total += c;
@@ -524,8 +533,8 @@ template <class Count, int bytes>
  * which an add takes as it is; narrower ones give a vector of -1 for true,
  * which is subtracted. */
 template <class Lane, int bytes>
-[[gnu::always_inline]] inline void add_taller(typename Vector<std::make_unsigned_t<Lane>, bytes>::type &count,
-                                              const Lane *heights, Lane t)
+SHARED_COUNT void add_taller(typename Vector<std::make_unsigned_t<Lane>, bytes>::type &count, const Lane *heights,
+                             Lane t)
 {
     using Counts = typename Vector<std::make_unsigned_t<Lane>, bytes>::type;
     typename Vector<Lane, bytes>::type v;
@@ -549,7 +558,7 @@ template <class Lane, int bytes>
  * a line too long for the caches that they still hold.
  */
 template <class Lane, int bytes>
-[[gnu::always_inline]] inline std::int32_t count_taller(const Lane *heights, std::int32_t i)
+SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
 {
     using Count = std::make_unsigned_t<Lane>;
     using Counts = typename Vector<Count, bytes>::type;
@@ -751,8 +760,31 @@ Features read_features()
     return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
 }
 
+#elif defined(__riscv) && __riscv_xlen == 64
+
+/* riscv64: 128-bit vectors, where the processor has the vector extension
+ * (V 1.0).  GCC 14 builds them; GCC 12 takes no target attribute there. */
+#if defined(__clang__) || __GNUC__ < 14
+#error "no vector kernels for riscv64 from this compiler: GCC 14 and later build them"
+#endif
+
+/* The scan on 128-bit vectors, with the vector extension. */
+template <class Lane> [[gnu::target("arch=+v")]] std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
+constexpr Features vector_extension = 1;
+
+/* Reads the vector extension, as the kernel reports it: the bit of its
+ * letter, V, set only where the kernel saves the vector registers. */
+Features read_features()
+{
+    return (getauxval(AT_HWCAP) & (1UL << ('V' - 'A'))) != 0 ? vector_extension : 0;
+}
+
 #else
-#error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER and s390x"
+#error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER, s390x and riscv64"
 #endif
 
 /* What this processor has, read the first time it is asked. */
@@ -810,6 +842,8 @@ const Kernels kernels[] = {
 #elif defined(__s390x__)
     {"zvector", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_facility,
      0},
+#elif defined(__riscv) && __riscv_xlen == 64
+    {"rvv", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_extension, 0},
 #endif
     {"plain", 0, {nullptr, nullptr, taller_plain}, 0, 0},
 };

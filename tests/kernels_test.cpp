@@ -435,6 +435,17 @@ const Processor processors[] = {
     {"zEC12", 0, "plain"}, // no vector facility
 };
 
+#elif defined(__riscv) && __riscv_xlen == 64
+
+Features reported_features() { return (hardware_capabilities() & (1UL << ('V' - 'A'))) != 0 ? vector_extension : 0; }
+
+std::string processor_report() { return hardware_report(); }
+
+const Processor processors[] = {
+    {"Rv64WithV", vector_extension, "rvv"},
+    {"Rv64WithoutV", 0, "plain"},
+};
+
 #endif
 
 // The tests of no parameter, each suite of them on the same fixture.
