@@ -819,9 +819,8 @@ struct Kernels {
  * The search takes the first set that the processor runs and that the
  * choice prefers, and of its kernels the one in the narrowest lanes that
  * hold the spread of the line.  512-bit vectors are preferred only on AMD
- * processors: on an AMD EPYC (Zen 5) the benchmark's in-process rows
- * "avx512/..." against "avx2/..." (bench/README.md) put them ahead in every
- * lane width, on lines within the level-2 cache and past it, and they have
+ * processors, for the benchmark's in-process rows "avx512/..." against
+ * "avx2/..." on an AMD EPYC (Zen 5), which bench/README.md holds; they have
  * not been measured against 256 bits on Intel.
  */
 const Kernels kernels[] = {
@@ -911,8 +910,8 @@ template <class Lane> bool copy_line(std::int32_t shortest)
 /* Makes the copy of x in lanes of width w that a kernel of set reads; false
  * when no memory can be had for it.  The 32-bit lanes are copied too: x
  * lies wherever the allocator put it, and the vector kernels read a line
- * off a boundary more slowly, most of all past the level-2 cache.  The
- * plain loop reads x where it is. */
+ * off a boundary more slowly (the benchmark's alignment rows).  The plain
+ * loop reads x where it is. */
 bool prepare_line(const Kernels &set, int w, std::int32_t shortest)
 {
     if (set.bits == 0)

@@ -318,20 +318,20 @@ struct Case {
     std::string name;
     std::string input;
     int n;              // students; 0 where nothing is compared
-    int runs;           // timed runs of each build
+    int runs;           // timed runs of each program
     std::int64_t spread; // the tallest height less the shortest
     bool shipped_only = false; // the simple programs would take minutes a run
     std::vector<std::int32_t> line{}; // the heights
     double comparisons() const { return 0.5 * n * (n - 1.0); }
 };
 
-struct Build {
+struct Program {
     std::string path;
     std::string name; // the file name; "shipped" for diaksor
 };
 
-// The build that the "x native" column compares with.
-const std::string reference_build = "simple-native";
+// The program that the "x native" column compares with.
+const std::string native_program = "simple-native";
 
 struct Timing {
     double seconds;
@@ -375,10 +375,10 @@ Case past_the_cache(Case c)
     return c;
 }
 
-std::vector<Build> builds()
+std::vector<Program> programs()
 {
-    std::vector<Build> all;
-    std::istringstream list(DIAKSOR_BUILDS);
+    std::vector<Program> all;
+    std::istringstream list(BENCH_PROGRAMS);
     for (std::string path; std::getline(list, path, ':');) {
         const std::string file = path.substr(path.rfind('/') + 1);
         all.push_back({path, file == "diaksor" ? "shipped" : file});
@@ -438,12 +438,12 @@ Timing run(const std::string &program, const std::string &input, const std::stri
     return {wall.count(), peak};
 }
 
-// The bytes of each height that a build reads in its count: the shipped
+// The bytes of each height that a program reads in its count: the shipped
 // program's lanes for the spread, as its search chooses them; the 32-bit
 // heights for the others.
-int bytes_read(const Build &build, const Case &c)
+int bytes_read(const Program &program, const Case &c)
 {
-    return build.name == "shipped" ? lane_bytes(choose_lanes(choose_set(processor_features()), c.spread)) : 4;
+    return program.name == "shipped" ? lane_bytes(choose_lanes(choose_set(processor_features()), c.spread)) : 4;
 }
 
 // The lines long enough for a bytes ceiling of their whole runs.
@@ -472,17 +472,17 @@ double bytes_ceiling(const Case &c, int bytes)
     return fastest * bytes;
 }
 
-// The build's bytes a second in its count, as "12.3", and their share of
+// The program's bytes a second in its count, as "12.3", and their share of
 // the bytes ceiling of the same lanes, as "91%": in each round against the
 // larger of the ceilings measured before and after its run, so that the
 // machine's drift between a run and its ceiling counts against the run, and
 // the median over the rounds; "-" where there is none.
-std::pair<std::string, std::string> byte_rate(const Build &build, const Case &c, const std::vector<double> &seconds,
+std::pair<std::string, std::string> byte_rate(const Program &program, const Case &c, const std::vector<double> &seconds,
                                               const std::vector<double> &ceilings)
 {
     if (c.n == 0)
         return {"-", "-"};
-    const int bytes = bytes_read(build, c);
+    const int bytes = bytes_read(program, c);
     const double rate = c.comparisons() * bytes / median(seconds);
     char gb[16], share[16] = "-";
     std::snprintf(gb, sizeof gb, "%.1f", rate / 1e9);
@@ -505,7 +505,7 @@ std::string rate(double comparisons, double seconds)
     return text;
 }
 
-// The median over the rounds of the ratio of build a's time to build b's,
+// The median over the rounds of the ratio of program a's time to program b's,
 // so that the machine's drift between rounds cancels out.
 double ratio_within_rounds(const std::vector<double> &a, const std::vector<double> &b)
 {
@@ -524,7 +524,7 @@ void time_programs()
     }
     const std::string dir = folder;
     const std::string input = dir + "/input", output = dir + "/output";
-    const std::vector<Build> every_build = builds();
+    const std::vector<Program> every_program = programs();
 
     std::printf("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
                 "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
@@ -554,7 +554,7 @@ void time_programs()
     for (const auto &make : cases) {
         const Case c = make();
         write_file(input, c.input);
-        std::vector<Build> all = every_build;
+        std::vector<Program> all = every_program;
         if (c.shipped_only)
             all.resize(1);
         std::vector<std::vector<double>> seconds(all.size());
@@ -585,7 +585,7 @@ void time_programs()
         }
         std::size_t native = all.size();
         for (std::size_t b = 0; b < all.size(); ++b)
-            if (all[b].name == reference_build)
+            if (all[b].name == native_program)
                 native = b;
         for (std::size_t b = 0; b < all.size(); ++b) {
             char versus_native[16] = "-";

@@ -27,7 +27,7 @@ inline const std::vector<std::string> &builds()
 {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> some{"shipped", "plain"};
-        some.resize(split_list(DIAKSOR_BUILDS).size());
+        some.resize(split_list(TESTED_PATHS).size());
         return some;
     }();
     return all;
@@ -39,7 +39,7 @@ inline std::string program_of(const std::string &build)
 {
     static const std::vector<std::string> paths = [] {
         const char *named = std::getenv("DIAKSOR_TESTED");
-        return split_list(named != nullptr && *named != '\0' ? named : DIAKSOR_BUILDS);
+        return split_list(named != nullptr && *named != '\0' ? named : TESTED_PATHS);
     }();
     const std::size_t k = build == "shipped" ? 0 : 1;
     return k < paths.size() ? paths[k] : "";

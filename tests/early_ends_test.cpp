@@ -2,7 +2,7 @@
 // is closed, and the end is reported with status 1.
 #include "cases.h"
 #include "child.h"
-#include "needs.h"
+#include "builds.h"
 #include "temporary_file.h"
 #include "texts.h"
 

@@ -9,8 +9,6 @@
 #include "texts.h"
 #include "builds.h"
 
-#include "random.h"
-
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>

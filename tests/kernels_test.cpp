@@ -450,7 +450,7 @@ const Processor processors[] = {
 
 // The tests of no parameter, each suite of them on the same fixture.
 using Choice = OwnCode<>;
-using Hany = OwnCode<>;
+using Analysis = OwnCode<>;
 using Fallback = OwnCode<>;
 using Sets = OwnCode<>;
 
@@ -614,9 +614,9 @@ TEST_F(Choice, TakesTheNarrowestLanesThatHoldTheSpread)
 }
 
 // The line that the search's kernel reads starts on a 64-byte boundary, a
-// cache line of the processors here, in each lane width: at lengths whose
-// copy the allocator takes from its heap and from pages of their own, each
-// at the offset that it gives.  Only the plain loop reads x where it lies.
+// cache line of the processors here, in each lane width, at lengths of 3,
+// 1,000 and 300,000 heights, each copy where the allocator puts it.  Only
+// the plain loop reads x where it lies.
 TEST_F(Choice, ReadsALineThatStartsOnACacheLine)
 {
     if (chosen(0).set->bits == 0)
@@ -637,7 +637,7 @@ TEST_F(Choice, ReadsALineThatStartsOnACacheLine)
 // Hany agrees before the search (on the heights of x as they are), while
 // the scan is prepared, and once it is over; and Maxszamol names the right
 // student.  The lines are those of each kernel the search chooses.
-TEST_F(Hany, AgreesBeforeDuringAndAfterTheSearch)
+TEST_F(Analysis, HanyAgreesBeforeDuringAndAfterTheSearch)
 {
     for (const std::int64_t spread : lane_edges) {
         const Shape s = shape_of(chosen(spread));
@@ -650,7 +650,7 @@ TEST_F(Hany, AgreesBeforeDuringAndAfterTheSearch)
                 continue; // the plain loop on the longest lines takes too long under an emulator
             x = line.heights;
             const std::vector<std::int32_t> counts = taller_counts(x);
-            const Scan hany = [](const void *, std::int32_t i) { return ::Hany(i); };
+            const Scan hany = [](const void *, std::int32_t i) { return Hany(i); };
             check_positions("Hany before the search", hany, nullptr, s, line, counts);
             start_scan();
             check_positions("Hany during the search", hany, nullptr, s, line, counts);
@@ -737,7 +737,7 @@ TEST_F(Fallback, TakesXItselfWithoutMemoryForTheCopy)
             const bool scan_took_x = scan_line == nullptr && scan_kernel == reads_x;
             bool agree = true;
             for (std::size_t i = x.size() - 200; i < x.size(); ++i)
-                agree = agree && ::Hany(static_cast<std::int32_t>(i)) == counts[i];
+                agree = agree && Hany(static_cast<std::int32_t>(i)) == counts[i];
             end_scan();
             _exit(scan_took_x && agree ? took_x : failed);
         }

@@ -2,7 +2,6 @@
 // ends across reads: each must be answered as if it had come at once.
 #include "child.h"
 #include "random.h"
-#include "texts.h"
 #include "builds.h"
 
 #include <functional>
@@ -11,7 +10,6 @@
 
 namespace {
 
-using namespace texts;
 using namespace std::chrono_literals;
 
 // A long dialogue with rejected words, signs and every kind of line end.

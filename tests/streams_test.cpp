@@ -3,7 +3,6 @@
 // another program left non-blocking.
 #include "child.h"
 #include "needs.h"
-#include "temporary_file.h"
 #include "texts.h"
 #include "builds.h"
 
