@@ -819,9 +819,9 @@ struct Kernels {
  * The search takes the first set that the processor runs and that the
  * choice prefers, and of its kernels the one in the narrowest lanes that
  * hold the spread of the line.  512-bit vectors are preferred only on AMD
- * processors, for the benchmark's in-process rows "avx512/..." against
- * "avx2/..." on an AMD EPYC (Zen 5), which bench/README.md holds; they have
- * not been measured against 256 bits on Intel.
+ * processors, for the benchmark's Choice rows "avx512/..." against
+ * "avx2/..." on an AMD EPYC (Zen 5), which bench/README.md points to; they
+ * have not been measured against 256 bits on Intel.
  */
 const Kernels kernels[] = {
 #if !defined(VECTOR_SCAN)

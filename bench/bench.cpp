@@ -1,35 +1,39 @@
-// The benchmark, in three parts.
+// The benchmark, in four parts, written to standard output and to a results
+// file of its own in bench/results, named by the processor and the time;
+// what each column means, the output says.
 //
 // In process: every kernel of the program's table that this processor can
-// run, on each lane width, called directly on lines of 100,000 and 1,000,000
-// heights narrowed by the program's own code, each pass interleaved with
-// passes that only read and add up the same lanes at the same width
-// (ceiling.cpp), the fastest of which is the ceiling.  Each row is the
-// median of many passes, with the spread of its passes, and the kernel's
-// share of the ceiling is the median over the passes of their ratio.  The
-// program's own choice is timed twice, so that the two rows show the noise.
+// run, called directly on lines narrowed by the program's own code, each
+// pass held against passes that only read the same lanes or the same bytes
+// (ceiling.cpp).
+//
+// Choice: the program's own choice of kernel against every other kernel of
+// the table that this processor runs in the same lanes, in turn within each
+// pass, as the ratio of their rates pass by pass.
 //
 // Alignment: the program's own choice of kernel on its line as it lays it
 // out and on copies of it at each offset from a 64-byte boundary.
 //
 // Whole runs: the shipped program and the simplest program a user gets for
 // free (simple.cpp), at -O3 and at -O3 -march=native, in turn on the same
-// input, after a warm-up round that checks that their outputs agree; a
-// line-up of three, for what a start costs; and the shipped program alone
-// on lines of 1,000,000, past the level-2 cache but for byte lanes.
+// input.
 #define main diaksor_main
 #include "main.cpp"
 #undef main
 
 #include <chrono>
+#include <cctype>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sched.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +46,84 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/* ========================= The results file ======================== */
+
+std::FILE *results = nullptr;
+
+// Prints to standard output and to the results file alike.
+[[gnu::format(printf, 1, 2)]] void say(const char *format, ...)
+{
+    for (std::FILE *to : {stdout, results}) {
+        if (to == nullptr)
+            continue;
+        std::va_list arguments;
+        va_start(arguments, format);
+        std::vfprintf(to, format, arguments);
+        va_end(arguments);
+        std::fflush(to);
+    }
+}
+
+// A field of /proc/cpuinfo for the first processor; empty where it has none.
+std::string cpuinfo(const std::string &field)
+{
+    std::ifstream info("/proc/cpuinfo");
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind(field, 0) == 0 && line.find(':') != std::string::npos) {
+            const std::string value = line.substr(line.find(':') + 1);
+            return value.substr(std::min(value.find_first_not_of(' '), value.size()));
+        }
+    return "";
+}
+
+// The processor as a file name: its model name in lower case, words joined
+// by dashes, then its family and model.
+std::string processor_slug()
+{
+    std::string slug;
+    for (const char c : cpuinfo("model name") + " family " + cpuinfo("cpu family") + " model " +
+                            cpuinfo("model\t"))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        else if (!slug.empty() && slug.back() != '-')
+            slug += '-';
+    while (!slug.empty() && slug.back() == '-')
+        slug.pop_back();
+    return slug;
+}
+
+// The compiler that built the benchmark, and so the program's kernels.
+#ifdef __clang__
+const char *const compiler = __VERSION__;
+#else
+const char *const compiler = "GCC " __VERSION__;
+#endif
+
+// Opens the results file of this run and writes what it ran on; stops the
+// run where it cannot.
+void open_results()
+{
+    const std::time_t now = std::time(nullptr);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d-%H%M", std::gmtime(&now));
+    const std::string path = std::string(RESULTS_DIR) + "/" + processor_slug() + "-" + date + ".txt";
+    results = std::fopen(path.c_str(), "w");
+    if (results == nullptr) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::fprintf(stderr, "results: %s\n", path.c_str());
+    cpu_set_t cpus;
+    int pinned = 0;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        pinned = CPU_COUNT(&cpus);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
+    say("Processor: %s, family %s, model %s; level-2 cache %ld bytes; %ld processors online, this run on %d\n"
+        "Compiler: %s; started %s\n\n",
+        cpuinfo("model name").c_str(), cpuinfo("cpu family").c_str(), cpuinfo("model\t").c_str(),
+        sysconf(_SC_LEVEL2_CACHE_SIZE), sysconf(_SC_NPROCESSORS_ONLN), pinned, compiler, date);
+}
 
 double median(std::vector<double> values)
 {
@@ -178,13 +260,12 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
         if (!rows[r].shares.empty())
             std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
         const std::string length = r == 0 ? std::to_string(n) : "";
-        std::printf("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9.0f%%\n", r == 0 ? lanes : "", length.c_str(),
+        say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9.0f%%\n", r == 0 ? lanes : "", length.c_str(),
                     rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share,
                     median(rows[r].rates) * to_gb, 100 * median(rows[r].byte_shares));
     }
-    std::printf("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %10s\n", "", "", "bytes ceiling", median(byte_rates),
+    say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %10s\n", "", "", "bytes ceiling", median(byte_rates),
                 100 * spread(byte_rates), "", median(byte_rates) * to_gb, "");
-    std::fflush(stdout);
     kept = sink;
 }
 
@@ -240,7 +321,7 @@ template <class Time> void each_line(Time time)
 
 void time_kernels()
 {
-    std::printf("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
+    say("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
                 "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
                 "share of the median; share: the kernel's rate against the fastest pass that only reads and\n"
                 "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
@@ -252,10 +333,67 @@ void time_kernels()
                 "\"again\": the program's own choice, timed a second time.\n"
                 "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
                 passes);
-    std::printf("%-7s %-8s %-16s %13s %8s %7s %8s %10s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share",
+    say("%-7s %-8s %-16s %13s %8s %7s %8s %10s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share",
                 "GB/s", "of bytes");
     each_line(time_line);
-    std::printf("\n");
+    say("\n");
+}
+
+/* =========== Choice: the chosen kernel against each other =========== */
+
+// Times, on the line that x holds, the program's choice against every other
+// kernel of the table that this processor runs in the same lanes, all on
+// the line as the program narrows it, in turn within each pass, the order
+// turned round by one each pass; and prints for each other kernel the
+// median over the passes of the choice's rate against its rate in the same
+// pass, and the spread of those ratios.
+void time_choice(const char *lanes, std::int32_t n)
+{
+    start_scan();
+    const int w = taken_lanes();
+    const Kernels &chosen = choose_set(processor_features());
+    std::vector<const Kernels *> sets{&chosen};
+    for (const Kernels &set : kernels)
+        if (&set != &chosen && runs(set, processor_features()) && set.count[w] != nullptr)
+            sets.push_back(&set);
+    const void *line = scan_line != nullptr ? scan_line : x.data();
+    double comparisons = 0;
+    const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
+    std::vector<std::vector<double>> ratios(sets.size());
+    std::int64_t sink = 0;
+    for (int pass = 0; pass <= passes; ++pass) {
+        std::vector<double> rates(sets.size());
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            const std::size_t s = (k + static_cast<std::size_t>(pass)) % sets.size();
+            rates[s] = time_pass(sets[s]->count[w], line, positions, comparisons, sink);
+        }
+        if (pass == 0)
+            continue; // a warm-up
+        for (std::size_t s = 1; s < sets.size(); ++s)
+            ratios[s].push_back(rates[0] / rates[s]);
+    }
+    const std::string width = "/" + std::to_string(8 * lane_bytes(w));
+    for (std::size_t s = 1; s < sets.size(); ++s)
+        say("%-7s %-8s %-10s %-10s %9.3f %7.1f%%\n", s == 1 ? lanes : "", s == 1 ? std::to_string(n).c_str() : "",
+            s == 1 ? (chosen.name + width).c_str() : "", (sets[s]->name + width).c_str(), median(ratios[s]),
+            100 * spread(ratios[s]));
+    if (sets.size() == 1)
+        say("%-7s %-8s %-10s %-10s\n", lanes, std::to_string(n).c_str(), (chosen.name + width).c_str(), "none");
+    kept = sink;
+    end_scan();
+}
+
+void time_choices()
+{
+    say("Choice: the program's own choice of kernel against every other kernel of the table that\n"
+        "this processor runs in the same lanes, on the same line, in turn in each of %d passes;\n"
+        "ratio: the median over the passes of the choice's rate against the other's in the same\n"
+        "pass (above 1: the choice is faster); spread: the upper quartile of the ratios less the\n"
+        "lower, as a share of the median.\n\n",
+        passes);
+    say("%-7s %-8s %-10s %-10s %9s %8s\n", "lanes", "n", "chosen", "other", "ratio", "spread");
+    each_line(time_choice);
+    say("\n");
 }
 
 // Times the program's choice on the line that x holds, as the program lays
@@ -291,25 +429,24 @@ void time_alignment(const char *lanes, std::int32_t n)
         const std::string where =
             k == 0 ? "as laid out +" + std::to_string(reinterpret_cast<std::uintptr_t>(line) % 64)
                    : "copy +" + std::to_string(16 * (k - 1));
-        std::printf("%-7s %-8s %-18s %13.3e %7.1f%% %10.3f\n", k == 0 ? lanes : "",
+        say("%-7s %-8s %-18s %13.3e %7.1f%% %10.3f\n", k == 0 ? lanes : "",
                     k == 0 ? std::to_string(n).c_str() : "", where.c_str(), median(rates[k]),
                     100 * spread(rates[k]), median(ratios[k]));
     }
-    std::fflush(stdout);
     kept = sink;
     end_scan();
 }
 
 void time_alignments()
 {
-    std::printf("Alignment: the program's own choice of kernel, on its line as it lays it out (the line's\n"
+    say("Alignment: the program's own choice of kernel, on its line as it lays it out (the line's\n"
                 "offset past a 64-byte boundary after the +) and on copies at 0, 16, 32 and 48 bytes past\n"
                 "one, all in the same storage, in turn in each of %d passes; time: the median over the\n"
                 "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
                 passes);
-    std::printf("%-7s %-8s %-18s %13s %8s %10s\n", "lanes", "n", "line", "comparisons/s", "spread", "time");
+    say("%-7s %-8s %-18s %13s %8s %10s\n", "lanes", "n", "line", "comparisons/s", "spread", "time");
     each_line(time_alignment);
-    std::printf("\n");
+    say("\n");
 }
 
 /* ==================== Whole runs: the programs ==================== */
@@ -526,7 +663,7 @@ void time_programs()
     const std::string input = dir + "/input", output = dir + "/output";
     const std::vector<Program> every_program = programs();
 
-    std::printf("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
+    say("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
                 "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
                 "of 15 runs at n=10000, 51 of the start (a line-up of 3: what any run costs), 3 of the shipped\n"
                 "program alone at n=1000000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the\n"
@@ -536,9 +673,8 @@ void time_programs()
                 "of the same line in the same lanes, measured in process before and after each round (from\n"
                 "n=100000 on), the larger of the two, the median over the rounds.  Heights: cm 100-219, 16-bit\n"
                 "1000-60000, full 1-2147483647.\n\n");
-    std::printf("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
+    say("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
                 "x native", "GB/s", "of bytes");
-    std::fflush(stdout);
     const std::function<Case()> cases[] = {
         [] { return heights("cm", 10000, 100, 219, 15); },
         [] { return heights("cm", 100000, 100, 219); },
@@ -593,12 +729,11 @@ void time_programs()
                 std::snprintf(versus_native, sizeof versus_native, "%.2fx",
                               ratio_within_rounds(seconds[native], seconds[b]));
             const auto [gb, share] = byte_rate(all[b], c, seconds[b], ceilings[bytes_read(all[b], c)]);
-            std::printf("%-26s %-13s %10.4f %13s %9.1f %9s %8s %9s\n", b == 0 ? c.name.c_str() : "",
+            say("%-26s %-13s %10.4f %13s %9.1f %9s %8s %9s\n", b == 0 ? c.name.c_str() : "",
                         all[b].name.c_str(), median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(),
                         peak[b] / 1024.0, versus_native, gb.c_str(), share.c_str());
         }
-        std::fflush(stdout);
-    }
+        }
     unlink(input.c_str());
     unlink(output.c_str());
     rmdir(folder);
@@ -608,8 +743,14 @@ void time_programs()
 
 int main()
 {
+    open_results();
     time_kernels();
+    time_choices();
     time_alignments();
     time_programs();
+    if (std::fclose(results) != 0) {
+        std::perror("the results file");
+        return 1;
+    }
     return 0;
 }
