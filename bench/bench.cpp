@@ -77,13 +77,17 @@ std::string cpuinfo(const std::string &field)
     return "";
 }
 
+// What /proc/cpuinfo names the processor.
+struct CpuInfo {
+    std::string name = cpuinfo("model name"), family = cpuinfo("cpu family"), model = cpuinfo("model\t");
+};
+
 // The processor as a file name: its model name in lower case, words joined
 // by dashes, then its family and model.
-std::string processor_slug()
+std::string processor_slug(const CpuInfo &p)
 {
     std::string slug;
-    for (const char c : cpuinfo("model name") + " family " + cpuinfo("cpu family") + " model " +
-                            cpuinfo("model\t"))
+    for (const char c : p.name + " family " + p.family + " model " + p.model)
         if (std::isalnum(static_cast<unsigned char>(c)))
             slug += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         else if (!slug.empty() && slug.back() != '-')
@@ -107,7 +111,8 @@ void open_results()
     const std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d-%H%M", std::gmtime(&now));
-    const std::string path = std::string(RESULTS_DIR) + "/" + processor_slug() + "-" + date + ".txt";
+    const CpuInfo cpu;
+    const std::string path = std::string(RESULTS_DIR) + "/" + processor_slug(cpu) + "-" + date + ".txt";
     results = std::fopen(path.c_str(), "w");
     if (results == nullptr) {
         std::perror(path.c_str());
@@ -121,7 +126,7 @@ void open_results()
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     say("Processor: %s, family %s, model %s; level-2 cache %ld bytes; %ld processors online, this run on %d\n"
         "Compiler: %s; started %s\n\n",
-        cpuinfo("model name").c_str(), cpuinfo("cpu family").c_str(), cpuinfo("model\t").c_str(),
+        cpu.name.c_str(), cpu.family.c_str(), cpu.model.c_str(),
         sysconf(_SC_LEVEL2_CACHE_SIZE), sysconf(_SC_NPROCESSORS_ONLN), pinned, compiler, date);
 }
 
@@ -261,11 +266,11 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
             std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
         const std::string length = r == 0 ? std::to_string(n) : "";
         say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9.0f%%\n", r == 0 ? lanes : "", length.c_str(),
-                    rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share,
-                    median(rows[r].rates) * to_gb, 100 * median(rows[r].byte_shares));
+            rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share,
+            median(rows[r].rates) * to_gb, 100 * median(rows[r].byte_shares));
     }
     say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %10s\n", "", "", "bytes ceiling", median(byte_rates),
-                100 * spread(byte_rates), "", median(byte_rates) * to_gb, "");
+        100 * spread(byte_rates), "", median(byte_rates) * to_gb, "");
     kept = sink;
 }
 
@@ -287,6 +292,19 @@ int taken_lanes()
     return w;
 }
 
+// The line that the search's kernel reads: its copy, or x itself.
+const void *taken_line()
+{
+    return scan_line != nullptr ? scan_line : x.data();
+}
+
+// Tells whether this processor runs set, and set has a kernel in lanes of
+// width w.
+bool runs_in_lanes(const Kernels &set, int w)
+{
+    return runs(set, processor_features()) && set.count[w] != nullptr;
+}
+
 // Times, on the line that x holds, every kernel of the table that this
 // processor runs on lanes of the width the program chooses for it, and the
 // program's choice again, on the line as the program narrows it.
@@ -298,10 +316,10 @@ void time_line(const char *lanes, std::int32_t n)
     const std::string width = "/" + std::to_string(8 * lane_bytes(w));
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
-        if (runs(set, processor_features()) && set.count[w] != nullptr)
+        if (runs_in_lanes(set, w))
             rows.push_back({set.name + width, set.count[w], readers(set.bits, lane_bytes(w)), {}, {}, {}});
     rows.push_back({chosen.name + width + " again", scan_kernel, readers(chosen.bits, lane_bytes(w)), {}, {}, {}});
-    time_rows(lanes, n, lane_bytes(w), scan_line != nullptr ? scan_line : x.data(), rows);
+    time_rows(lanes, n, lane_bytes(w), taken_line(), rows);
     end_scan();
 }
 
@@ -322,19 +340,19 @@ template <class Time> void each_line(Time time)
 void time_kernels()
 {
     say("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
-                "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
-                "share of the median; share: the kernel's rate against the fastest pass that only reads and\n"
-                "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
-                "the median over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
-                "of bytes: its rate against the fastest pass, in the same round, that only reads the same\n"
-                "bytes, where the kernel reads them or from a copy aligned to 64 bytes, in lanes of 1, 2, 4\n"
-                "or 8 bytes at every vector width this processor has, in 1, 2, 4 or 8 running sums (the\n"
-                "\"bytes ceiling\" row).\n"
-                "\"again\": the program's own choice, timed a second time.\n"
-                "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
-                passes);
+        "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
+        "share of the median; share: the kernel's rate against the fastest pass that only reads and\n"
+        "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
+        "the median over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
+        "of bytes: its rate against the fastest pass, in the same round, that only reads the same\n"
+        "bytes, where the kernel reads them or from a copy aligned to 64 bytes, in lanes of 1, 2, 4\n"
+        "or 8 bytes at every vector width this processor has, in 1, 2, 4 or 8 running sums (the\n"
+        "\"bytes ceiling\" row).\n"
+        "\"again\": the program's own choice, timed a second time.\n"
+        "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
+        passes);
     say("%-7s %-8s %-16s %13s %8s %7s %8s %10s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share",
-                "GB/s", "of bytes");
+        "GB/s", "of bytes");
     each_line(time_line);
     say("\n");
 }
@@ -354,9 +372,9 @@ void time_choice(const char *lanes, std::int32_t n)
     const Kernels &chosen = choose_set(processor_features());
     std::vector<const Kernels *> sets{&chosen};
     for (const Kernels &set : kernels)
-        if (&set != &chosen && runs(set, processor_features()) && set.count[w] != nullptr)
+        if (&set != &chosen && runs_in_lanes(set, w))
             sets.push_back(&set);
-    const void *line = scan_line != nullptr ? scan_line : x.data();
+    const void *line = taken_line();
     double comparisons = 0;
     const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
     std::vector<std::vector<double>> ratios(sets.size());
@@ -404,7 +422,7 @@ void time_alignment(const char *lanes, std::int32_t n)
 {
     start_scan();
     const int bytes = lane_bytes(taken_lanes());
-    const void *line = scan_line != nullptr ? scan_line : x.data();
+    const void *line = taken_line();
     const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(bytes);
     constexpr std::size_t offsets[] = {0, 16, 32, 48};
     Placed storage;
@@ -430,8 +448,8 @@ void time_alignment(const char *lanes, std::int32_t n)
             k == 0 ? "as laid out +" + std::to_string(reinterpret_cast<std::uintptr_t>(line) % 64)
                    : "copy +" + std::to_string(16 * (k - 1));
         say("%-7s %-8s %-18s %13.3e %7.1f%% %10.3f\n", k == 0 ? lanes : "",
-                    k == 0 ? std::to_string(n).c_str() : "", where.c_str(), median(rates[k]),
-                    100 * spread(rates[k]), median(ratios[k]));
+            k == 0 ? std::to_string(n).c_str() : "", where.c_str(), median(rates[k]),
+            100 * spread(rates[k]), median(ratios[k]));
     }
     kept = sink;
     end_scan();
@@ -440,10 +458,10 @@ void time_alignment(const char *lanes, std::int32_t n)
 void time_alignments()
 {
     say("Alignment: the program's own choice of kernel, on its line as it lays it out (the line's\n"
-                "offset past a 64-byte boundary after the +) and on copies at 0, 16, 32 and 48 bytes past\n"
-                "one, all in the same storage, in turn in each of %d passes; time: the median over the\n"
-                "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
-                passes);
+        "offset past a 64-byte boundary after the +) and on copies at 0, 16, 32 and 48 bytes past\n"
+        "one, all in the same storage, in turn in each of %d passes; time: the median over the\n"
+        "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
+        passes);
     say("%-7s %-8s %-18s %13s %8s %10s\n", "lanes", "n", "line", "comparisons/s", "spread", "time");
     each_line(time_alignment);
     say("\n");
@@ -597,7 +615,7 @@ double bytes_ceiling(const Case &c, int bytes)
     while (lane_bytes(w) != bytes)
         ++w;
     prepare_line(kernels[0], w, *std::min_element(x.begin(), x.end()));
-    const void *line = scan_line != nullptr ? scan_line : x.data();
+    const void *line = taken_line();
     double comparisons = 0;
     const std::vector<std::int32_t> positions = spread_positions(c.n, comparisons);
     Placed storage;
@@ -664,17 +682,17 @@ void time_programs()
     const std::vector<Program> every_program = programs();
 
     say("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
-                "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
-                "of 15 runs at n=10000, 51 of the start (a line-up of 3: what any run costs), 3 of the shipped\n"
-                "program alone at n=1000000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the\n"
-                "largest resident memory of a run.  x native: simple-native's time / this program's in the\n"
-                "same round, median over the rounds.  GB/s: the bytes of the lanes its count reads a second\n"
-                "(4 a height for the simple programs), over the whole run; of bytes: against the bytes ceiling\n"
-                "of the same line in the same lanes, measured in process before and after each round (from\n"
-                "n=100000 on), the larger of the two, the median over the rounds.  Heights: cm 100-219, 16-bit\n"
-                "1000-60000, full 1-2147483647.\n\n");
+        "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
+        "of 15 runs at n=10000, 51 of the start (a line-up of 3: what any run costs), 3 of the shipped\n"
+        "program alone at n=1000000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the\n"
+        "largest resident memory of a run.  x native: simple-native's time / this program's in the\n"
+        "same round, median over the rounds.  GB/s: the bytes of the lanes its count reads a second\n"
+        "(4 a height for the simple programs), over the whole run; of bytes: against the bytes ceiling\n"
+        "of the same line in the same lanes, measured in process before and after each round (from\n"
+        "n=100000 on), the larger of the two, the median over the rounds.  Heights: cm 100-219, 16-bit\n"
+        "1000-60000, full 1-2147483647.\n\n");
     say("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
-                "x native", "GB/s", "of bytes");
+        "x native", "GB/s", "of bytes");
     const std::function<Case()> cases[] = {
         [] { return heights("cm", 10000, 100, 219, 15); },
         [] { return heights("cm", 100000, 100, 219); },
@@ -730,8 +748,8 @@ void time_programs()
                               ratio_within_rounds(seconds[native], seconds[b]));
             const auto [gb, share] = byte_rate(all[b], c, seconds[b], ceilings[bytes_read(all[b], c)]);
             say("%-26s %-13s %10.4f %13s %9.1f %9s %8s %9s\n", b == 0 ? c.name.c_str() : "",
-                        all[b].name.c_str(), median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(),
-                        peak[b] / 1024.0, versus_native, gb.c_str(), share.c_str());
+                all[b].name.c_str(), median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(),
+                peak[b] / 1024.0, versus_native, gb.c_str(), share.c_str());
         }
         }
     unlink(input.c_str());

@@ -487,18 +487,6 @@ TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
         GTEST_SKIP() << "the build has the plain loop only";
 }
 
-// The names of a list separated by commas; none in an empty one.
-[[maybe_unused]] std::vector<std::string> split_commas(const std::string &list)
-{
-    std::vector<std::string> names;
-    for (std::size_t start = 0; start < list.size();) {
-        const std::size_t end = std::min(list.find(',', start), list.size());
-        names.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
-
 // The program carries exactly the instruction sets that CMakeLists.txt
 // writes for its target (target_sets), in that order, and the plain loop
 // last; and the kernels' tests are exactly one for each kernel of those
@@ -511,10 +499,10 @@ TEST_F(Sets, AreThoseWrittenForTheTarget)
 #ifndef CARRIED_SETS
     GTEST_SKIP() << "CMakeLists.txt writes no sets for this compiler's target, " COMPILER_TARGET;
 #else
-    std::vector<std::string> written = split_commas(CARRIED_SETS), carried;
-    written.push_back("plain");
+    const std::string written = std::string(CARRIED_SETS) + (*CARRIED_SETS != '\0' ? "," : "") + "plain";
+    std::string carried;
     for (const Kernels &set : kernels)
-        carried.push_back(set.name);
+        carried += (carried.empty() ? "" : ",") + std::string(set.name);
     EXPECT_EQ(carried, written) << "the sets of the program's table, and those written for " COMPILER_TARGET;
 
     std::set<std::string> expected, listed;
