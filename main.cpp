@@ -545,14 +545,36 @@ SHARED_COUNT void add_taller(typename Vector<std::make_unsigned_t<Lane>, bytes>:
         count -= reinterpret_cast<Counts>(v > t);
 }
 
+/* Adds to the lanes of count the students from position j of heights up to
+ * i who are taller than t, where i is at least a vector and j less than a
+ * round below it: the whole vectors, then the last part of one from a load
+ * that ends at i, with the lanes already counted masked off, so nothing
+ * past position i is read. */
+template <class Lane, int bytes>
+SHARED_COUNT void add_rest(typename Vector<std::make_unsigned_t<Lane>, bytes>::type &count, const Lane *heights,
+                           std::int32_t j, std::int32_t i, Lane t)
+{
+    using Counts = typename Vector<std::make_unsigned_t<Lane>, bytes>::type;
+    constexpr std::int32_t width = bytes / sizeof(Lane);
+    for (; i - j >= width; j += width)
+        add_taller<Lane, bytes>(count, heights + j, t);
+    if (j < i) {
+        typename Vector<Lane, bytes>::type index;
+        for (std::int32_t k = 0; k < width; ++k)
+            index[k] = static_cast<Lane>(k);
+        Counts last{};
+        add_taller<Lane, bytes>(last, heights + i - width, t);
+        count += last & reinterpret_cast<Counts>(index >= static_cast<Lane>(width - (i - j)));
+    }
+}
+
 /*
  * Counts the students before position i of heights who are strictly taller
  * than the one at i, a vector of `bytes` bytes at a time, in running_counts
- * running counts.  The last part of a vector is counted from a load that
- * ends at i, with the lanes already counted masked off, so nothing past
- * position i is read.  The whole rounds before it are counted in blocks,
- * after each of which the lanes are widened into 32-bit sums, and no 32-bit
- * sum can pass i.  They are read up from the start where i is even, and
+ * running counts.  What lies past the whole rounds is counted first, by
+ * add_rest.  The whole rounds before it are counted in blocks, after each
+ * of which the lanes are widened into 32-bit sums, and no 32-bit sum can
+ * pass i.  They are read up from the start where i is even, and
  * down from the top where it is odd: the search counts the positions in
  * turn, so each scan starts where the one before it ended, on the part of
  * a line too long for the caches that they still hold.
@@ -575,23 +597,13 @@ SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
 
     typename Vector<std::uint32_t, bytes>::type total{};
     const std::int32_t whole = i / round;
-    std::int32_t j = whole * round;
     Counts rest{};
-    for (; i - j >= width; j += width)
-        add_taller<Lane, bytes>(rest, heights + j, t);
-    if (j < i) {
-        typename Vector<Lane, bytes>::type index;
-        for (std::int32_t k = 0; k < width; ++k)
-            index[k] = static_cast<Lane>(k);
-        Counts last{};
-        add_taller<Lane, bytes>(last, heights + i - width, t);
-        rest += last & reinterpret_cast<Counts>(index >= static_cast<Lane>(width - (i - j)));
-    }
+    add_rest<Lane, bytes>(rest, heights, whole * round, i, t);
     add_widened<Count, bytes>(total, rest);
 
     const bool down = i % 2 != 0;
     const std::int32_t step = down ? -round : round;
-    j = down ? (whole - 1) * round : 0;
+    std::int32_t j = down ? (whole - 1) * round : 0;
     for (std::int32_t left = whole; left > 0;) {
         const std::int32_t rounds = std::min(left, block_rounds);
         Counts counts[running_counts] = {};
