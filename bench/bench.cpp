@@ -4,12 +4,13 @@
 //
 // In process: every kernel of the program's table that this processor can
 // run, called directly on lines narrowed by the program's own code, each
-// pass held against passes that only read the same lanes or the same bytes
-// (ceiling.cpp).
+// pass held against passes that only read the same lanes or the same bytes,
+// and against passes that only make the same compares (ceiling.cpp).
 //
 // Choice: the program's own choice of kernel against every other kernel of
-// the table that this processor runs in the same lanes, in turn within each
-// pass, as the ratio of their rates pass by pass.
+// the table that this processor runs in the same lanes, and against forms
+// of its count tried and not kept, in turn within each pass, as the ratio
+// of their rates pass by pass.
 //
 // Alignment: the program's own choice of kernel on its line as it lays it
 // out and on copies of it at each offset from a 64-byte boundary.
@@ -29,6 +30,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -151,9 +155,17 @@ double spread(std::vector<double> values)
 struct Row {
     std::string name;
     Scan count;
-    std::vector<Reader> ceiling; // the read-only passes of its lanes; none for the plain loop
-    std::vector<double> rates, shares, byte_shares;
+    int bits;                     // the kernel's vector width; 0 for the plain loop
+    std::vector<Reader> ceiling;  // the read-only passes of its lanes; none for the plain loop
+    std::vector<Reader> compares; // the compare-only passes of its lanes and width; none for the plain loop
+    std::vector<double> rates{}, shares{}, byte_shares{}, compare_rates{}, compare_shares{}, limit_shares{};
 };
+
+// A row of kernel at the lane width w of the set's kernels.
+Row row_of(const Kernels &set, Scan kernel, int w, const std::string &name)
+{
+    return {name, kernel, set.bits, readers(set.bits, lane_bytes(w)), comparers(set.bits, lane_bytes(w))};
+}
 
 constexpr int passes = 21;
 volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
@@ -226,10 +238,23 @@ struct Placed {
     }
 };
 
+// The fastest of passes over the positions of line, in comparisons a second;
+// 0 where there are none.
+double fastest_pass(const std::vector<Reader> &passes_of, const void *line, const std::vector<std::int32_t> &positions,
+                    double comparisons, std::int64_t &sink)
+{
+    double fastest = 0;
+    for (const Reader pass : passes_of)
+        fastest = std::max(fastest, time_pass(pass, line, positions, comparisons, sink));
+    return fastest;
+}
+
 // Times the rows on one line of n heights in lanes of lane_bytes, each pass
-// of each row followed by the read-only passes of its lanes, the rows in
-// turn, and then the byte reads on an aligned copy of the line; and prints
-// them.
+// of each row between two rounds of the compare-only passes of its lanes,
+// of which the faster counts, so that the machine's drift from the kernel's
+// pass to its ceiling counts against the kernel, and followed by the
+// read-only passes of its lanes, the rows in turn, and then the byte reads
+// on an aligned copy of the line; and prints them, and the ceilings.
 void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *line, std::vector<Row> rows)
 {
     double comparisons = 0;
@@ -240,37 +265,58 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
     std::vector<double> byte_rates;
     std::int64_t sink = 0;
     for (int pass = 0; pass <= passes; ++pass) {
-        std::vector<double> rates, ceilings;
+        std::vector<double> rates, ceilings, compare_ceilings;
         for (Row &row : rows) {
+            const double compares_before = fastest_pass(row.compares, line, positions, comparisons, sink);
             rates.push_back(time_pass(row.count, line, positions, comparisons, sink));
-            double ceiling = 0;
-            for (const Reader read : row.ceiling)
-                ceiling = std::max(ceiling, time_pass(read, line, positions, comparisons, sink));
-            ceilings.push_back(ceiling);
+            compare_ceilings.push_back(
+                std::max(compares_before, fastest_pass(row.compares, line, positions, comparisons, sink)));
+            ceilings.push_back(fastest_pass(row.ceiling, line, positions, comparisons, sink));
         }
         const double byte_ceiling = fastest_read(reads, aligned, line, lane_bytes, positions, comparisons, sink);
         if (pass == 0)
             continue; // a warm-up
         byte_rates.push_back(byte_ceiling);
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            rows[r].rates.push_back(rates[r]);
-            rows[r].byte_shares.push_back(rates[r] / byte_ceiling);
-            if (!rows[r].ceiling.empty())
-                rows[r].shares.push_back(rates[r] / ceilings[r]);
+            Row &row = rows[r];
+            row.rates.push_back(rates[r]);
+            row.byte_shares.push_back(rates[r] / byte_ceiling);
+            row.limit_shares.push_back(rates[r] / byte_ceiling);
+            if (row.bits == 0)
+                continue;
+            row.shares.push_back(rates[r] / ceilings[r]);
+            row.compare_rates.push_back(compare_ceilings[r]);
+            row.compare_shares.push_back(rates[r] / compare_ceilings[r]);
+            row.limit_shares.back() = rates[r] / std::min(byte_ceiling, compare_ceilings[r]);
         }
     }
     const double to_gb = lane_bytes / 1e9;
+    const auto percent = [](const std::vector<double> &shares) {
+        char text[16] = "-";
+        if (!shares.empty())
+            std::snprintf(text, sizeof text, "%.0f%%", 100 * median(shares));
+        return std::string(text);
+    };
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        char share[16] = "-";
-        if (!rows[r].shares.empty())
-            std::snprintf(share, sizeof share, "%.0f%%", 100 * median(rows[r].shares));
+        const Row &row = rows[r];
+        const bool compares_bind = row.bits != 0 && median(row.compare_rates) < median(byte_rates);
         const std::string length = r == 0 ? std::to_string(n) : "";
-        say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9.0f%%\n", r == 0 ? lanes : "", length.c_str(),
-            rows[r].name.c_str(), median(rows[r].rates), 100 * spread(rows[r].rates), share,
-            median(rows[r].rates) * to_gb, 100 * median(rows[r].byte_shares));
+        say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9s %12s %9s  %s\n", r == 0 ? lanes : "", length.c_str(),
+            row.name.c_str(), median(row.rates), 100 * spread(row.rates), percent(row.shares).c_str(),
+            median(row.rates) * to_gb, percent(row.byte_shares).c_str(), percent(row.compare_shares).c_str(),
+            percent(row.limit_shares).c_str(), compares_bind ? "compares" : "bytes");
     }
-    say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %10s\n", "", "", "bytes ceiling", median(byte_rates),
-        100 * spread(byte_rates), "", median(byte_rates) * to_gb, "");
+    const auto ceiling_row = [&](const std::string &name, const std::vector<double> &ceiling_rates) {
+        say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f\n", "", "", name.c_str(), median(ceiling_rates),
+            100 * spread(ceiling_rates), "", median(ceiling_rates) * to_gb);
+    };
+    ceiling_row("bytes ceiling", byte_rates);
+    std::vector<int> widths; // those whose compares are shown
+    for (const Row &row : rows)
+        if (row.bits != 0 && std::find(widths.begin(), widths.end(), row.bits) == widths.end()) {
+            widths.push_back(row.bits);
+            ceiling_row(std::to_string(row.bits) + "-bit compares", row.compare_rates);
+        }
     kept = sink;
 }
 
@@ -317,8 +363,8 @@ void time_line(const char *lanes, std::int32_t n)
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
         if (runs_in_lanes(set, w))
-            rows.push_back({set.name + width, set.count[w], readers(set.bits, lane_bytes(w)), {}, {}, {}});
-    rows.push_back({chosen.name + width + " again", scan_kernel, readers(chosen.bits, lane_bytes(w)), {}, {}, {}});
+            rows.push_back(row_of(set, set.count[w], w, set.name + width));
+    rows.push_back(row_of(chosen, scan_kernel, w, chosen.name + width + " again"));
     time_rows(lanes, n, lane_bytes(w), taken_line(), rows);
     end_scan();
 }
@@ -348,55 +394,142 @@ void time_kernels()
         "bytes, where the kernel reads them or from a copy aligned to 64 bytes, in lanes of 1, 2, 4\n"
         "or 8 bytes at every vector width this processor has, in 1, 2, 4 or 8 running sums (the\n"
         "\"bytes ceiling\" row).\n"
+        "of compares: its rate against the fastest pass, in the same round, that makes the compares\n"
+        "of a count at its width, one for each vector of heights before the position against the\n"
+        "height there, and keeps their results without counting them, as vectors or, at 512 bits,\n"
+        "as masks too, in 1, 2, 4 or 8 running results (-O3 -march=native), timed before and\n"
+        "after the kernel, the faster of the two (the \"compares\" rows, one for each width).\n"
+        "of limit: its rate against the lower of the two ceilings in each pass, the bytes ceiling\n"
+        "alone for the plain loop; binds: the ceiling of the two whose median is the lower.\n"
         "\"again\": the program's own choice, timed a second time.\n"
         "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
         passes);
-    say("%-7s %-8s %-16s %13s %8s %7s %8s %10s\n", "lanes", "n", "kernel", "comparisons/s", "spread", "share",
-        "GB/s", "of bytes");
+    say("%-7s %-8s %-16s %13s %8s %7s %8s %9s %12s %9s  %s\n", "lanes", "n", "kernel", "comparisons/s", "spread",
+        "share", "GB/s", "of bytes", "of compares", "of limit", "binds");
     each_line(time_line);
     say("\n");
 }
 
 /* =========== Choice: the chosen kernel against each other =========== */
 
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+// A form of the 512-bit count that was tried and not kept (bench/README.md
+// says why): of the four running counts of a round, two are the program's
+// masked adds, and two are popcounts of the compare's mask, added up in
+// scalars, which need no widening.  The rest of the count is the program's.
+template <class Lane>
+[[gnu::target("avx512f,avx512bw,popcnt")]] std::int32_t popcount_half_512(const void *line, std::int32_t i)
+{
+    using Count = std::make_unsigned_t<Lane>;
+    using Counts = typename Vector<Count, 64>::type;
+    constexpr std::int32_t width = 64 / sizeof(Lane);
+    constexpr std::int32_t round = running_counts * width;
+    constexpr int adds = running_counts / 2;
+    const auto *heights = static_cast<const Lane *>(line);
+    const Lane t = heights[i];
+    if (i < width)
+        return count_taller<Lane, 64>(heights, i);
+    const std::int32_t whole = i / round;
+    typename Vector<std::uint32_t, 64>::type total{};
+    Counts rest{};
+    add_rest<Lane, 64>(rest, heights, whole * round, i, t);
+    add_widened<Count, 64>(total, rest);
+    const __m512i ts = sizeof(Lane) == 1 ? _mm512_set1_epi8(t) : _mm512_set1_epi16(t);
+    std::uint64_t popcounts = 0;
+    const bool down = i % 2 != 0;
+    const std::int32_t step = down ? -round : round;
+    std::int32_t j = down ? (whole - 1) * round : 0;
+    for (std::int32_t left = whole; left > 0;) {
+        const std::int32_t rounds = std::min(left, block_rounds);
+        Counts counts[adds] = {};
+        for (std::int32_t r = 0; r < rounds; ++r, j += step) {
+            for (int c = 0; c < adds; ++c)
+                add_taller<Lane, 64>(counts[c], heights + j + c * width, t);
+            for (int c = adds; c < running_counts; ++c) {
+                const __m512i v = _mm512_loadu_si512(heights + j + c * width);
+                popcounts += sizeof(Lane) == 1 ? __builtin_popcountll(_mm512_cmpgt_epi8_mask(v, ts))
+                                               : __builtin_popcount(_mm512_cmpgt_epi16_mask(v, ts));
+            }
+        }
+        for (const Counts &c : counts)
+            add_widened<Count, 64>(total, c);
+        left -= rounds;
+    }
+    for (int k = 0; k < 16; ++k)
+        popcounts += total[k];
+    return static_cast<std::int32_t>(popcounts);
+}
+#endif
+
+// A form of a count that the benchmark pairs with the chosen kernel: one of
+// the table's, or one that was tried for a set's lanes and not kept.
+struct Form {
+    std::string name;
+    Scan count;
+};
+
+// The forms tried for the lanes of width w of set, and not kept.
+std::vector<Form> tried_forms([[maybe_unused]] const Kernels &set, [[maybe_unused]] int w)
+{
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+    if (set.bits == 512 && w == 0)
+        return {{"popcount half", popcount_half_512<std::int8_t>}};
+    if (set.bits == 512 && w == 1)
+        return {{"popcount half", popcount_half_512<std::int16_t>}};
+#endif
+    return {};
+}
+
 // Times, on the line that x holds, the program's choice against every other
-// kernel of the table that this processor runs in the same lanes, all on
-// the line as the program narrows it, in turn within each pass, the order
-// turned round by one each pass; and prints for each other kernel the
-// median over the passes of the choice's rate against its rate in the same
-// pass, and the spread of those ratios.
+// kernel of the table that this processor runs in the same lanes, and the
+// forms tried for its own lanes, all on the line as the program narrows it,
+// in turn within each pass, the order turned round by one each pass; and
+// prints for each other form the median over the passes of the choice's
+// rate against its rate in the same pass, and the spread of those ratios.
+// Stops the run where a form's counts add up to other than the choice's.
 void time_choice(const char *lanes, std::int32_t n)
 {
     start_scan();
     const int w = taken_lanes();
     const Kernels &chosen = choose_set(processor_features());
-    std::vector<const Kernels *> sets{&chosen};
+    const std::string width = "/" + std::to_string(8 * lane_bytes(w));
+    std::vector<Form> forms{{chosen.name + width, scan_kernel}};
     for (const Kernels &set : kernels)
         if (&set != &chosen && runs_in_lanes(set, w))
-            sets.push_back(&set);
+            forms.push_back({set.name + width, set.count[w]});
+    for (const Form &form : tried_forms(chosen, w))
+        forms.push_back({form.name + width + " (tried)", form.count});
     const void *line = taken_line();
     double comparisons = 0;
     const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
-    std::vector<std::vector<double>> ratios(sets.size());
+    std::vector<std::vector<double>> ratios(forms.size());
     std::int64_t sink = 0;
     for (int pass = 0; pass <= passes; ++pass) {
-        std::vector<double> rates(sets.size());
-        for (std::size_t k = 0; k < sets.size(); ++k) {
-            const std::size_t s = (k + static_cast<std::size_t>(pass)) % sets.size();
-            rates[s] = time_pass(sets[s]->count[w], line, positions, comparisons, sink);
+        std::vector<double> rates(forms.size());
+        std::vector<std::int64_t> sums(forms.size());
+        for (std::size_t k = 0; k < forms.size(); ++k) {
+            const std::size_t f = (k + static_cast<std::size_t>(pass)) % forms.size();
+            const std::int64_t before = sink;
+            rates[f] = time_pass(forms[f].count, line, positions, comparisons, sink);
+            sums[f] = sink - before;
         }
+        for (std::size_t f = 1; f < forms.size(); ++f)
+            if (sums[f] != sums[0]) {
+                std::fprintf(stderr, "%s counts %lld taller students where %s counts %lld\n",
+                             forms[f].name.c_str(), static_cast<long long>(sums[f]), forms[0].name.c_str(),
+                             static_cast<long long>(sums[0]));
+                std::exit(1);
+            }
         if (pass == 0)
             continue; // a warm-up
-        for (std::size_t s = 1; s < sets.size(); ++s)
-            ratios[s].push_back(rates[0] / rates[s]);
+        for (std::size_t f = 1; f < forms.size(); ++f)
+            ratios[f].push_back(rates[0] / rates[f]);
     }
-    const std::string width = "/" + std::to_string(8 * lane_bytes(w));
-    for (std::size_t s = 1; s < sets.size(); ++s)
-        say("%-7s %-8s %-10s %-10s %9.3f %7.1f%%\n", s == 1 ? lanes : "", s == 1 ? std::to_string(n).c_str() : "",
-            s == 1 ? (chosen.name + width).c_str() : "", (sets[s]->name + width).c_str(), median(ratios[s]),
-            100 * spread(ratios[s]));
-    if (sets.size() == 1)
-        say("%-7s %-8s %-10s %-10s\n", lanes, std::to_string(n).c_str(), (chosen.name + width).c_str(), "none");
+    for (std::size_t f = 1; f < forms.size(); ++f)
+        say("%-7s %-8s %-10s %-26s %9.3f %7.1f%%\n", f == 1 ? lanes : "", f == 1 ? std::to_string(n).c_str() : "",
+            f == 1 ? forms[0].name.c_str() : "", forms[f].name.c_str(), median(ratios[f]), 100 * spread(ratios[f]));
+    if (forms.size() == 1)
+        say("%-7s %-8s %-10s %-26s\n", lanes, std::to_string(n).c_str(), forms[0].name.c_str(), "none");
     kept = sink;
     end_scan();
 }
@@ -404,12 +537,14 @@ void time_choice(const char *lanes, std::int32_t n)
 void time_choices()
 {
     say("Choice: the program's own choice of kernel against every other kernel of the table that\n"
-        "this processor runs in the same lanes, on the same line, in turn in each of %d passes;\n"
-        "ratio: the median over the passes of the choice's rate against the other's in the same\n"
-        "pass (above 1: the choice is faster); spread: the upper quartile of the ratios less the\n"
-        "lower, as a share of the median.\n\n",
+        "this processor runs in the same lanes, and against the forms tried for its own lanes, on\n"
+        "the same line, in turn in each of %d passes; ratio: the median over the passes of the\n"
+        "choice's rate against the other's in the same pass (above 1: the choice is faster);\n"
+        "spread: the upper quartile of the ratios less the lower, as a share of the median.\n"
+        "\"(tried)\": a form of the chosen set's count that was tried and not kept, which the\n"
+        "program does not carry.\n\n",
         passes);
-    say("%-7s %-8s %-10s %-10s %9s %8s\n", "lanes", "n", "chosen", "other", "ratio", "spread");
+    say("%-7s %-8s %-10s %-26s %9s %8s\n", "lanes", "n", "chosen", "other", "ratio", "spread");
     each_line(time_choice);
     say("\n");
 }

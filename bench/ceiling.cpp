@@ -1,16 +1,21 @@
 // The ceilings that the benchmark holds each kernel against: passes that
 // only read the same lanes at the same width and add them up, in 1, 2, 4 or
-// 8 running sums; and passes that read the same bytes in lanes of any
-// size, at any width this processor has, in any of those numbers of sums.
-// Each is there twice: reading every line from its start up, and reading
-// every other one from its top down, as the kernels do on the search's
-// positions, which are odd and even in turn.
+// 8 running sums; passes that read the same bytes in lanes of any size, at
+// any width this processor has, in any of those numbers of sums; and passes
+// that make the same compares as a count, one for each vector before the
+// position against the height there, and keep their results without
+// counting them.  Each is there twice: reading every line from its start
+// up, and reading every other one from its top down, as the kernels do on
+// the search's positions, which are odd and even in turn.
 // They are built apart from the program with -O3 -march=native, so that the
 // compiler may do its best with them on this processor.  The fastest of
 // them in each pass is the ceiling of that pass.
 #include "ceiling.h"
 
 #include <cstring>
+#ifdef __AVX512BW__
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -77,7 +82,122 @@ template <int bytes> void add_width(std::vector<ByteReader> &all)
         all.push_back({read, 8});
 }
 
+// Walks the vectors of width lanes before position i as a count does: the
+// whole rounds of `results` vectors, from the top down where zigzag is set
+// and i is odd, then the rest of the whole vectors, then the vector that
+// ends at i where a part of one is left; calls keep(r, j) for the vector at
+// lane j, kept in running result r.
+template <int results, bool zigzag, class Keep> void each_vector(std::int32_t i, std::int32_t width, Keep keep)
+{
+    const std::int32_t round = results * width;
+    const std::int32_t whole = i / round;
+    const bool down = zigzag && i % 2 != 0;
+    const std::int32_t step = down ? -round : round;
+    for (std::int32_t r = 0, j = down ? (whole - 1) * round : 0; r < whole; ++r, j += step)
+        for (int k = 0; k < results; ++k)
+            keep(k, j + k * width);
+    std::int32_t j = whole * round;
+    for (; i - j >= width; j += width)
+        keep(0, j);
+    if (j < i && i >= width)
+        keep(0, i - width);
+}
+
+// The compares as vectors of -1 for true and 0, each ORed into its running
+// result.
+template <class Lane, int bytes, int results, bool zigzag> std::int32_t compare_lanes(const void *line, std::int32_t i)
+{
+    typedef Lane Lanes __attribute__((vector_size(bytes)));
+    constexpr std::int32_t width = bytes / sizeof(Lane);
+    const auto *lanes = static_cast<const Lane *>(line);
+    const Lane t = lanes[i];
+    Lanes kept[results] = {};
+    each_vector<results, zigzag>(i, width, [&](int r, std::int32_t j) {
+        Lanes v;
+        std::memcpy(&v, lanes + j, sizeof v);
+        kept[r] |= v > t;
+    });
+    for (int r = 1; r < results; ++r)
+        kept[0] |= kept[r];
+    std::int32_t any = 0;
+    for (int k = 0; k < width; ++k)
+        any |= static_cast<std::int32_t>(kept[0][k]);
+    return any;
+}
+
+#ifdef __AVX512BW__
+// The compares on 512-bit vectors as the masks that they give, each ORed
+// into its running result.
+template <class Lane, int results, bool zigzag> std::int32_t compare_masks(const void *line, std::int32_t i)
+{
+    constexpr std::int32_t width = 64 / sizeof(Lane);
+    const auto *lanes = static_cast<const Lane *>(line);
+    __m512i t;
+    if constexpr (sizeof(Lane) == 1)
+        t = _mm512_set1_epi8(lanes[i]);
+    else if constexpr (sizeof(Lane) == 2)
+        t = _mm512_set1_epi16(lanes[i]);
+    else
+        t = _mm512_set1_epi32(lanes[i]);
+    std::uint64_t kept[results] = {};
+    each_vector<results, zigzag>(i, width, [&](int r, std::int32_t j) {
+        const __m512i v = _mm512_loadu_si512(lanes + j);
+        if constexpr (sizeof(Lane) == 1)
+            kept[r] |= _mm512_cmpgt_epi8_mask(v, t);
+        else if constexpr (sizeof(Lane) == 2)
+            kept[r] |= _mm512_cmpgt_epi16_mask(v, t);
+        else
+            kept[r] |= _mm512_cmpgt_epi32_mask(v, t);
+    });
+    for (int r = 1; r < results; ++r)
+        kept[0] |= kept[r];
+    return static_cast<std::int32_t>(kept[0] >> 32) | static_cast<std::int32_t>(kept[0]);
+}
+#endif
+
+template <class Lane, int bytes> std::vector<Reader> comparers_of_width()
+{
+    std::vector<Reader> all = {compare_lanes<Lane, bytes, 1, false>, compare_lanes<Lane, bytes, 2, false>,
+                               compare_lanes<Lane, bytes, 4, false>, compare_lanes<Lane, bytes, 8, false>,
+                               compare_lanes<Lane, bytes, 1, true>,  compare_lanes<Lane, bytes, 2, true>,
+                               compare_lanes<Lane, bytes, 4, true>,  compare_lanes<Lane, bytes, 8, true>};
+#ifdef __AVX512BW__
+    if constexpr (bytes == 64)
+        all.insert(all.end(), {compare_masks<Lane, 1, false>, compare_masks<Lane, 2, false>,
+                               compare_masks<Lane, 4, false>, compare_masks<Lane, 8, false>,
+                               compare_masks<Lane, 1, true>, compare_masks<Lane, 2, true>,
+                               compare_masks<Lane, 4, true>, compare_masks<Lane, 8, true>});
+#endif
+    return all;
+}
+
+template <class Lane> std::vector<Reader> comparers_of_lanes(int bits)
+{
+    switch (bits) {
+    case 512:
+        return comparers_of_width<Lane, 64>();
+    case 256:
+        return comparers_of_width<Lane, 32>();
+    case 128:
+        return comparers_of_width<Lane, 16>();
+    default:
+        return {};
+    }
+}
+
 } // namespace
+
+std::vector<Reader> comparers(int bits, int lane_bytes)
+{
+    switch (lane_bytes) {
+    case 1:
+        return comparers_of_lanes<std::int8_t>(bits);
+    case 2:
+        return comparers_of_lanes<std::int16_t>(bits);
+    default:
+        return comparers_of_lanes<std::int32_t>(bits);
+    }
+}
 
 std::vector<ByteReader> byte_readers()
 {

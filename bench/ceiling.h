@@ -1,10 +1,12 @@
-// Passes that only read the lanes of a line, for the benchmark's ceiling.
+// Passes that only read the lanes of a line, or only compare them, for the
+// benchmark's ceilings.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-// Reads every lane before position i of line and gives their sum.
+// A pass over the lanes before position i of line: gives what it kept of
+// them, so that no pass can be left out.
 using Reader = std::int32_t (*)(const void *line, std::int32_t i);
 
 // The passes that read lanes of lane_bytes bytes at a width of bits, in 1,
@@ -20,3 +22,8 @@ struct ByteReader {
 // The passes that read bytes in lanes of 1, 2, 4 and 8 bytes, at every
 // vector width that this processor has, in 1, 2, 4 and 8 running sums.
 std::vector<ByteReader> byte_readers();
+
+// The passes that make the compares that a count in lanes of lane_bytes
+// bytes at a width of bits makes, and keep their results, in 1, 2, 4 and 8
+// running results; none for a width of 0, the plain loop.
+std::vector<Reader> comparers(int bits, int lane_bytes);
