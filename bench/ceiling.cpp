@@ -155,6 +155,7 @@ template <class Lane, int results, bool zigzag> std::int32_t compare_masks(const
 }
 #endif
 
+// The compare-only passes in lanes of Lane at a width of `bytes` bytes.
 template <class Lane, int bytes> std::vector<Reader> comparers_of_width()
 {
     std::vector<Reader> all = {compare_lanes<Lane, bytes, 1, false>, compare_lanes<Lane, bytes, 2, false>,
@@ -171,6 +172,7 @@ template <class Lane, int bytes> std::vector<Reader> comparers_of_width()
     return all;
 }
 
+// The compare-only passes in lanes of Lane at a width of bits.
 template <class Lane> std::vector<Reader> comparers_of_lanes(int bits)
 {
     switch (bits) {
