@@ -279,15 +279,15 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
         byte_rates.push_back(byte_ceiling);
         for (std::size_t r = 0; r < rows.size(); ++r) {
             Row &row = rows[r];
+            const double limit = row.bits == 0 ? byte_ceiling : std::min(byte_ceiling, compare_ceilings[r]);
             row.rates.push_back(rates[r]);
             row.byte_shares.push_back(rates[r] / byte_ceiling);
-            row.limit_shares.push_back(rates[r] / byte_ceiling);
+            row.limit_shares.push_back(rates[r] / limit);
             if (row.bits == 0)
                 continue;
             row.shares.push_back(rates[r] / ceilings[r]);
             row.compare_rates.push_back(compare_ceilings[r]);
             row.compare_shares.push_back(rates[r] / compare_ceilings[r]);
-            row.limit_shares.back() = rates[r] / std::min(byte_ceiling, compare_ceilings[r]);
         }
     }
     const double to_gb = lane_bytes / 1e9;
