@@ -471,30 +471,36 @@ std::int32_t taller_plain(const void *line, std::int32_t i)
 
 /*
  * What the choice of kernels needs to know of the processor, each fact a bit
- * of one value, Features: read from this processor once, by the block's
- * read_features(), and handed to the choice, which is a function of it
- * alone, so that it can be tried for any processor.  A vector set counts as
- * there only where the system also saves its registers, as the compiler's
- * builtins and the kernel's hardware capabilities report it.
+ * of one value, Features.  The block's ask_processor() takes what this
+ * processor reports, its Report (the compiler's builtins, or the kernel's
+ * hardware capabilities), once; the block's read_features() reads the bits
+ * from it, and the choice is a function of them alone, so that both can be
+ * tried for any processor.  A vector set counts as there only where the
+ * system also saves its registers, as those reports say.
  */
 using Features = unsigned;
 
+/* The report of a processor of which the choice needs nothing. */
+struct NothingAsked {
+};
+
+/* Reads nothing: every processor of the build runs its kernels. */
+[[maybe_unused]] Features read_features(NothingAsked)
+{
+    return 0;
+}
+
 #ifdef VECTOR_SCAN
 
-/* On s390x g++ inlines into a function built for the z13 only functions
- * built for the z13 too (a "target specific option mismatch" otherwise), so
- * the count that the kernels share is built for it, as the kernels of its
- * block are; it runs only inside them, where the processor has the vector
- * facility. */
-#ifdef __s390x__
-#pragma GCC push_options
-#pragma GCC target("arch=z13")
-#endif
-
-/* On riscv64 the same holds for the vector extension, and g++ has no such
- * pragma there, so each function of the shared count carries the target
- * itself, in SHARED_COUNT, with the inlining that the others carry alone. */
-#ifdef __riscv
+/* Every function of the count that the kernels share is inlined into each
+ * kernel, and so built for the kernel's own instruction set.  On s390x and
+ * riscv64 g++ inlines into a function built for a vector set only functions
+ * built for it too (a "target specific option mismatch" otherwise), so
+ * there they carry the set's target as well; they run only inside the
+ * kernels, where the processor has it. */
+#if defined(__s390x__)
+#define SHARED_COUNT [[gnu::always_inline, gnu::target("arch=z13")]] inline
+#elif defined(__riscv)
 #define SHARED_COUNT [[gnu::always_inline, gnu::target("arch=+v")]] inline
 #else
 #define SHARED_COUNT [[gnu::always_inline]] inline
@@ -505,8 +511,7 @@ using Features = unsigned;
 constexpr std::int32_t running_counts = 4;
 constexpr std::int32_t block_rounds = 255;
 
-/* A vector of `bytes` bytes of T.  It is a struct because g++ drops the
- * vector_size attribute from an alias template. */
+/* The type of a vector of `bytes` bytes of T. */
 template <class T, int bytes> struct Vector {
     typedef T type __attribute__((vector_size(bytes)));
 };
@@ -621,23 +626,17 @@ SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
     return static_cast<std::int32_t>(h);
 }
 
-#ifdef __s390x__
-#pragma GCC pop_options
 #endif
 
-#endif
-
-/* The build tries this file with VECTOR_SCAN first, and takes the plain loop
- * alone only where that fails on an #error of this file whose message begins
- * "no vector kernels": on processors that no block below is for, and on
- * those whose block says it has no kernels for them.  Any other failure
- * stops the build, so that a block that no longer compiles is seen. */
+/* The build defines VECTOR_SCAN where its table of targets lists vector
+ * kernels for the target; the #errors below guard against a row that
+ * lists them where this file has none. */
 #if !defined(VECTOR_SCAN)
 
 /* The plain loop needs nothing of the processor. */
-Features read_features()
+NothingAsked ask_processor()
 {
-    return 0;
+    return {};
 }
 
 #elif defined(__x86_64__)
@@ -664,11 +663,35 @@ template <class Lane> [[gnu::target("sse2")]] std::int32_t taller_128(const void
 
 constexpr Features avx2 = 1, avx512f = 2, avx512bw = 4, amd = 8;
 
-/* Reads AVX2, AVX-512 F and BW, and whether the processor is AMD's. */
-Features read_features()
+/* Tells whether the processor has the feature of a name, as the compiler's
+ * builtins answer.  A builtin takes its name only as a literal, so ANSWER
+ * writes each name once, for the question and for the builtin. */
+bool has_feature(const char *name)
 {
-    return (__builtin_cpu_supports("avx2") ? avx2 : 0) | (__builtin_cpu_supports("avx512f") ? avx512f : 0) |
-           (__builtin_cpu_supports("avx512bw") ? avx512bw : 0) | (__builtin_cpu_is("amd") ? amd : 0);
+#define ANSWER(builtin, feature)                                                                                      \
+    if (std::strcmp(name, feature) == 0)                                                                              \
+    return builtin(feature)
+    ANSWER(__builtin_cpu_supports, "avx2");
+    ANSWER(__builtin_cpu_supports, "avx512f");
+    ANSWER(__builtin_cpu_supports, "avx512bw");
+    ANSWER(__builtin_cpu_is, "amd");
+#undef ANSWER
+    return false;
+}
+
+/* The processor's report: the answer to each feature's name. */
+using Report = bool (*)(const char *name);
+
+Report ask_processor()
+{
+    return has_feature;
+}
+
+/* Reads AVX2, AVX-512 F and BW, and whether the processor is AMD's. */
+Features read_features(Report has)
+{
+    return (has("avx2") ? avx2 : 0) | (has("avx512f") ? avx512f : 0) | (has("avx512bw") ? avx512bw : 0) |
+           (has("amd") ? amd : 0);
 }
 
 #elif defined(__i386__)
@@ -683,10 +706,25 @@ template <class Lane> [[gnu::target("sse2")]] std::int32_t taller_128(const void
 
 constexpr Features sse2 = 1;
 
-/* Reads SSE2, which a 32-bit x86 may lack. */
-Features read_features()
+/* Tells whether the processor has the feature of a name, as the compiler's
+ * builtin answers: SSE2 is the one asked. */
+bool has_feature(const char *name)
 {
-    return __builtin_cpu_supports("sse2") ? sse2 : 0;
+    return std::strcmp(name, "sse2") == 0 && __builtin_cpu_supports("sse2");
+}
+
+/* The processor's report: the answer to each feature's name. */
+using Report = bool (*)(const char *name);
+
+Report ask_processor()
+{
+    return has_feature;
+}
+
+/* Reads SSE2, which a 32-bit x86 may lack. */
+Features read_features(Report has)
+{
+    return has("sse2") ? sse2 : 0;
 }
 
 #elif defined(__aarch64__)
@@ -699,10 +737,10 @@ template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
     return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
 
-/* Every aarch64 runs the kernels: nothing to read. */
-Features read_features()
+/* Every aarch64 runs the kernels: nothing to ask. */
+NothingAsked ask_processor()
 {
-    return 0;
+    return {};
 }
 
 #elif defined(__arm__)
@@ -721,10 +759,19 @@ template <class Lane> [[gnu::target("fpu=neon")]] std::int32_t taller_128(const 
 
 constexpr Features neon = 1;
 
-/* Reads NEON, which a 32-bit ARM may lack, as the kernel reports it. */
-Features read_features()
+/* The processor's report: the hardware capabilities that the kernel hands
+ * the process. */
+using Report = unsigned long;
+
+Report ask_processor()
 {
-    return (getauxval(AT_HWCAP) & HWCAP_ARM_NEON) != 0 ? neon : 0;
+    return getauxval(AT_HWCAP);
+}
+
+/* Reads NEON, which a 32-bit ARM may lack. */
+Features read_features(Report capabilities)
+{
+    return (capabilities & HWCAP_ARM_NEON) != 0 ? neon : 0;
 }
 
 #elif defined(__powerpc64__)
@@ -741,10 +788,10 @@ template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
     return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
 
-/* Every ppc64el runs the kernels: nothing to read. */
-Features read_features()
+/* Every ppc64el runs the kernels: nothing to ask. */
+NothingAsked ask_processor()
 {
-    return 0;
+    return {};
 }
 
 #elif defined(__s390x__)
@@ -752,32 +799,37 @@ Features read_features()
 /* s390x: 128-bit vectors, where the processor has the vector facility of
  * the z13 and later. */
 
-#pragma GCC push_options
-#pragma GCC target("arch=z13")
-
 /* The scan on 128-bit vectors, with the vector facility. */
-template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane> [[gnu::target("arch=z13")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
 }
 
-#pragma GCC pop_options
-
 constexpr Features vector_facility = 1;
 
-/* Reads the vector facility, as the kernel reports it: set only where the
- * kernel saves its registers. */
-Features read_features()
+/* The processor's report: the hardware capabilities that the kernel hands
+ * the process. */
+using Report = unsigned long;
+
+Report ask_processor()
 {
-    return (getauxval(AT_HWCAP) & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
+    return getauxval(AT_HWCAP);
+}
+
+/* Reads the vector facility: set only where the kernel saves its
+ * registers. */
+Features read_features(Report capabilities)
+{
+    return (capabilities & HWCAP_S390_VXRS) != 0 ? vector_facility : 0;
 }
 
 #elif defined(__riscv) && __riscv_xlen == 64
 
 /* riscv64: 128-bit vectors, where the processor has the vector extension
- * (V 1.0).  GCC 14 builds them; GCC 12 takes no target attribute there. */
+ * (V 1.0), from the compilers that the build's table of targets names for
+ * them; the others take no target attribute there. */
 #if defined(__clang__) || __GNUC__ < 14
-#error "no vector kernels for riscv64 from this compiler: GCC 14 and later build them"
+#error "no vector kernels for riscv64 from this compiler"
 #endif
 
 /* The scan on 128-bit vectors, with the vector extension. */
@@ -788,21 +840,30 @@ template <class Lane> [[gnu::target("arch=+v")]] std::int32_t taller_128(const v
 
 constexpr Features vector_extension = 1;
 
-/* Reads the vector extension, as the kernel reports it: the bit of its
- * letter, V, set only where the kernel saves the vector registers. */
-Features read_features()
+/* The processor's report: the hardware capabilities that the kernel hands
+ * the process. */
+using Report = unsigned long;
+
+Report ask_processor()
 {
-    return (getauxval(AT_HWCAP) & (1UL << ('V' - 'A'))) != 0 ? vector_extension : 0;
+    return getauxval(AT_HWCAP);
+}
+
+/* Reads the vector extension: the bit of its letter, V, set only where the
+ * kernel saves the vector registers. */
+Features read_features(Report capabilities)
+{
+    return (capabilities & (1UL << ('V' - 'A'))) != 0 ? vector_extension : 0;
 }
 
 #else
 #error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER, s390x and riscv64"
 #endif
 
-/* What this processor has, read the first time it is asked. */
+/* What this processor has, asked and read the first time it is needed. */
 Features processor_features()
 {
-    static const Features features = read_features();
+    static const Features features = read_features(ask_processor());
     return features;
 }
 

@@ -268,15 +268,17 @@ const auto kernel_name = [](const testing::TestParamInfo<Kernel> &info) { return
 }
 #endif
 
-// A processor of the rule's table: its name, what the choice reads of it,
-// and the instruction set that it must get.
-struct Processor {
+// A processor of the rule's table: its name, what it reports (given to the
+// block's reading as given_report() makes it), what the reading must make
+// of that, and the instruction set that the choice must give it.
+template <class Given> struct ProcessorOf {
     const char *name;
+    Given given;
     Features features;
     const char *set;
 };
 
-void PrintTo(const Processor &p, std::ostream *os) { *os << p.name; }
+template <class Given> void PrintTo(const ProcessorOf<Given> &p, std::ostream *os) { *os << p.name; }
 
 /*
  * One block per architecture, as in the program, each with:
@@ -284,18 +286,38 @@ void PrintTo(const Processor &p, std::ostream *os) { *os << p.name; }
  *                        from what the processor and its system say
  *                        themselves, asked another way than the program asks;
  *   processor_report()   what they say, for a failure message;
- *   processors[]         the rule's table: a processor of this architecture
- *                        and the set it must get, written here on its own;
+ *   Processor            the rule's table's row, with what a processor
+ *                        reports as the program's Report takes it, and
+ *   given_report()       that Report;
+ *   processors[]         the rule's table: a processor of this architecture,
+ *                        its report and the set it must get, written here
+ *                        on its own;
  * and the tests of kernels that no row of the program's table holds.
  */
+
+// What a processor reports where the program asks it nothing.
+[[maybe_unused]] NothingAsked given_report(NothingAsked) { return {}; }
+
+#ifdef __linux__
+// Hardware capabilities with only the bit of the given number set, and
+// with every other bit.
+[[maybe_unused]] constexpr unsigned long only_bit(int bit) { return 1UL << bit; }
+[[maybe_unused]] constexpr unsigned long all_but_bit(int bit) { return ~(1UL << bit); }
+
+// Hardware capabilities, as the program's Report takes them.
+[[maybe_unused]] unsigned long given_report(unsigned long capabilities) { return capabilities; }
+#endif
+
 #if !defined(VECTOR_SCAN)
 
 Features reported_features() { return 0; }
 
 std::string processor_report() { return "nothing asked of the processor"; }
 
+using Processor = ProcessorOf<NothingAsked>;
+
 const Processor processors[] = {
-    {"AnyProcessorOfABuildWithoutVectors", 0, "plain"},
+    {"AnyProcessorOfABuildWithoutVectors", {}, 0, "plain"},
 };
 
 #elif defined(__x86_64__) || defined(__i386__)
@@ -330,6 +352,24 @@ Cpuid read_cpuid()
     return p;
 }
 
+// The names of the features that a processor of the rule's table has, as
+// the compiler's builtins would answer them, separated by spaces; and the
+// report that answers for them, as the program's Report takes it.
+const char *given_names = "";
+
+bool given_has(const char *name)
+{
+    return (" " + std::string(given_names) + " ").find(" " + std::string(name) + " ") != std::string::npos;
+}
+
+Report given_report(const char *names)
+{
+    given_names = names;
+    return given_has;
+}
+
+using Processor = ProcessorOf<const char *>;
+
 std::string processor_report()
 {
     const Cpuid p = read_cpuid();
@@ -347,17 +387,17 @@ Features reported_features()
 }
 
 const Processor processors[] = {
-    {"Nehalem", 0, "sse2"},
-    {"SandyBridge", 0, "sse2"}, // AVX, but not AVX2
-    {"Haswell", avx2, "avx2"},
-    {"SkylakeServer", avx2 | avx512f | avx512bw, "avx2"}, // Intel's AVX-512: not measured against AVX2
-    {"KnightsLanding", avx2 | avx512f, "avx2"},           // AVX-512 F without BW
-    {"AmdK10", amd, "sse2"},
-    {"Zen3", avx2 | amd, "avx2"},
-    {"Zen4", avx2 | avx512f | avx512bw | amd, "avx512"},
-    {"Zen5", avx2 | avx512f | avx512bw | amd, "avx512"},
-    {"AmdWithAvx512FWithoutBW", avx2 | avx512f | amd, "avx2"}, // none is made: the edge of the rule
-    {"AmdWithAvx512BWWithoutF", avx2 | avx512bw | amd, "avx2"},
+    {"Nehalem", "sse2 sse4.2", 0, "sse2"},
+    {"SandyBridge", "sse2 sse4.2 avx", 0, "sse2"}, // AVX, but not AVX2
+    {"Haswell", "sse2 avx avx2 intel", avx2, "avx2"},
+    {"SkylakeServer", "avx2 avx512f avx512bw intel", avx2 | avx512f | avx512bw, "avx2"}, // not measured against AVX2
+    {"KnightsLanding", "avx2 avx512f intel", avx2 | avx512f, "avx2"},                   // AVX-512 F without BW
+    {"AmdK10", "sse2 amd", amd, "sse2"},
+    {"Zen3", "avx2 amd", avx2 | amd, "avx2"},
+    {"Zen4", "avx2 avx512f avx512bw amd", avx2 | avx512f | avx512bw | amd, "avx512"},
+    {"Zen5", "avx2 avx512f avx512bw avx512vl amd", avx2 | avx512f | avx512bw | amd, "avx512"},
+    {"AmdWithAvx512FWithoutBW", "avx2 avx512f amd", avx2 | avx512f | amd, "avx2"}, // none is made: the rule's edge
+    {"AmdWithAvx512BWWithoutF", "avx2 avx512bw amd", avx2 | avx512bw | amd, "avx2"},
 };
 
 // The 512-bit kernels' logic (their compare, masked add, tail mask and
@@ -386,8 +426,8 @@ INSTANTIATE_TEST_SUITE_P(Lowered, KernelTest,
 Features reported_features() { return read_cpuid().sse2 ? sse2 : 0; }
 
 const Processor processors[] = {
-    {"PentiumIII", 0, "plain"},
-    {"Pentium4", sse2, "sse2"},
+    {"PentiumIII", "mmx sse", 0, "plain"},
+    {"Pentium4", "mmx sse sse2", sse2, "sse2"},
 };
 
 #endif
@@ -398,8 +438,10 @@ Features reported_features() { return 0; }
 
 std::string processor_report() { return "nothing asked of the processor: every aarch64 has NEON"; }
 
+using Processor = ProcessorOf<NothingAsked>;
+
 const Processor processors[] = {
-    {"AnyAarch64", 0, "neon"},
+    {"AnyAarch64", {}, 0, "neon"},
 };
 
 #elif defined(__arm__)
@@ -408,9 +450,12 @@ Features reported_features() { return (hardware_capabilities() & HWCAP_ARM_NEON)
 
 std::string processor_report() { return hardware_report(); }
 
+using Processor = ProcessorOf<unsigned long>;
+
+// NEON is bit 12 of the hardware capabilities of 32-bit ARM.
 const Processor processors[] = {
-    {"CortexA9WithNeon", neon, "neon"},
-    {"ArmWithoutNeon", 0, "plain"},
+    {"CortexA9WithNeon", only_bit(12), neon, "neon"},
+    {"ArmWithoutNeon", all_but_bit(12), 0, "plain"},
 };
 
 #elif defined(__powerpc64__)
@@ -419,8 +464,10 @@ Features reported_features() { return 0; }
 
 std::string processor_report() { return "nothing asked of the processor: every ppc64el has VSX"; }
 
+using Processor = ProcessorOf<NothingAsked>;
+
 const Processor processors[] = {
-    {"Power8", 0, "vsx"},
+    {"Power8", {}, 0, "vsx"},
 };
 
 #elif defined(__s390x__)
@@ -432,9 +479,12 @@ Features reported_features()
 
 std::string processor_report() { return hardware_report(); }
 
+using Processor = ProcessorOf<unsigned long>;
+
+// The vector facility is bit 11 of the hardware capabilities of s390x.
 const Processor processors[] = {
-    {"z13", vector_facility, "zvector"},
-    {"zEC12", 0, "plain"}, // no vector facility
+    {"z13", only_bit(11), vector_facility, "zvector"},
+    {"zEC12", all_but_bit(11), 0, "plain"}, // no vector facility
 };
 
 #elif defined(__riscv) && __riscv_xlen == 64
@@ -443,9 +493,13 @@ Features reported_features() { return (hardware_capabilities() & (1UL << ('V' - 
 
 std::string processor_report() { return hardware_report(); }
 
+using Processor = ProcessorOf<unsigned long>;
+
+// The vector extension V is bit 21 of the hardware capabilities of riscv64,
+// one bit per letter from A.
 const Processor processors[] = {
-    {"Rv64WithV", vector_extension, "rvv"},
-    {"Rv64WithoutV", 0, "plain"},
+    {"Rv64WithV", only_bit(21), vector_extension, "rvv"},
+    {"Rv64WithoutV", all_but_bit(21), 0, "plain"},
 };
 
 #endif
@@ -457,6 +511,13 @@ using Fallback = OwnCode<>;
 using Sets = OwnCode<>;
 
 class ChoiceOf : public OwnCode<testing::TestWithParam<Processor>> {};
+
+// What each processor reports is read as the features that it has, so that
+// a bit read from the wrong answer fails on any machine.
+TEST_P(ChoiceOf, ReadsWhatItReports)
+{
+    EXPECT_EQ(read_features(given_report(GetParam().given)), GetParam().features);
+}
 
 // The choice takes for each processor the set that the rule gives, one
 // that the processor runs.
@@ -488,17 +549,14 @@ TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
 }
 
 // The program carries exactly the instruction sets that CMakeLists.txt
-// writes for its target (target_sets), in that order, and the plain loop
-// last; and the kernels' tests are exactly one for each kernel of those
-// sets, in lanes of 8, 16 and 32 bits, one for the plain loop, and where a
-// set has 512-bit kernels, one for each of their code built for the
-// baseline.  A block of main.cpp that stopped building would take the build
-// to the plain loop, and every other test would pass.
+// decided for its target from target_sets, in that order, and the plain
+// loop last; and the kernels' tests are exactly one for each kernel of
+// those sets, in lanes of 8, 16 and 32 bits, one for the plain loop, and
+// where a set has 512-bit kernels, one for each of their code built for the
+// baseline.  A row and a block of main.cpp that drifted apart would
+// otherwise leave kernels untested, or a set the table promises unbuilt.
 TEST_F(Sets, AreThoseWrittenForTheTarget)
 {
-#ifndef CARRIED_SETS
-    GTEST_SKIP() << "CMakeLists.txt writes no sets for this compiler's target, " COMPILER_TARGET;
-#else
     const std::string written = std::string(CARRIED_SETS) + (*CARRIED_SETS != '\0' ? "," : "") + "plain";
     std::string carried;
     for (const Kernels &set : kernels)
@@ -523,7 +581,6 @@ TEST_F(Sets, AreThoseWrittenForTheTarget)
                 listed.insert(name + "." + suite.GetTestInfo(t)->name());
     }
     EXPECT_EQ(listed, expected) << "the kernels' tests";
-#endif
 }
 
 // Under a qemu model, the choice takes the set that CI's row names for the
