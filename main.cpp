@@ -682,6 +682,7 @@ bool has_feature(const char *name)
 /* The processor's report: the answer to each feature's name. */
 using Report = bool (*)(const char *name);
 
+/* Asks this processor for its report. */
 Report ask_processor()
 {
     return has_feature;
@@ -716,6 +717,7 @@ bool has_feature(const char *name)
 /* The processor's report: the answer to each feature's name. */
 using Report = bool (*)(const char *name);
 
+/* Asks this processor for its report. */
 Report ask_processor()
 {
     return has_feature;
@@ -763,6 +765,7 @@ constexpr Features neon = 1;
  * the process. */
 using Report = unsigned long;
 
+/* Asks this processor for its report. */
 Report ask_processor()
 {
     return getauxval(AT_HWCAP);
@@ -811,6 +814,7 @@ constexpr Features vector_facility = 1;
  * the process. */
 using Report = unsigned long;
 
+/* Asks this processor for its report. */
 Report ask_processor()
 {
     return getauxval(AT_HWCAP);
@@ -844,6 +848,7 @@ constexpr Features vector_extension = 1;
  * the process. */
 using Report = unsigned long;
 
+/* Asks this processor for its report. */
 Report ask_processor()
 {
     return getauxval(AT_HWCAP);

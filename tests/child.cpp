@@ -159,6 +159,12 @@ Process::Process(const std::string &program, const Options &options)
         argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> environment = options.environment;
+    // The loader splits LD_PRELOAD at spaces and colons, which the path of
+    // a build tree may hold, so the library goes by a descriptor that the
+    // child holds open instead.
+    constexpr int preload_fd = 100;
+    if (!options.preload.empty())
+        environment.push_back("LD_PRELOAD=/proc/self/fd/" + std::to_string(preload_fd));
 
     pid_ = fork();
     if (pid_ < 0)
@@ -177,6 +183,11 @@ Process::Process(const std::string &program, const Options &options)
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (!options.preload.empty()) {
+            const int library = open(options.preload.c_str(), O_RDONLY);
+            if (library < 0 || dup2(library, preload_fd) < 0)
+                _exit(127);
         }
         for (std::string &variable : environment)
             putenv(variable.data());

@@ -57,6 +57,7 @@ inline Stream nonblocking_pipe() { return {Stream::pipe, "", true}; }
 struct Options {
     std::vector<std::string> args;        // command-line arguments
     std::vector<std::string> environment; // NAME=VALUE, added to the test's own
+    std::string preload;                  // a library to load into the program, if any
     Stream in, out;
     bool ignore_sigpipe = false;         // start with SIGPIPE ignored
     unsigned long memory_limit = 0;      // address-space limit in bytes, 0 for none

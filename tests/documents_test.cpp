@@ -6,7 +6,8 @@
 // on a real terminal, where each answer that the block shows is typed only
 // once the program waits for it.  A block that is neither fails, as an
 // example the test cannot run.  And the label table of HACKING.md names
-// exactly the labels that the build gives the tests.
+// exactly the labels that the build gives the tests, and the changelog's
+// newest entry the project's version.
 #include "cases.h"
 #include "child.h"
 #include "needs.h"
@@ -191,6 +192,16 @@ std::set<std::string> labels_in_the_table()
         }
     }
     return labels;
+}
+
+// The changelog's newest entry is the project's version, which the manual
+// page and the package carry: the one place where the version is typed a
+// second time.
+TEST(Changelog, NewestEntryIsTheProjectsVersion)
+{
+    const std::vector<std::string> lines = lines_of(CHANGELOG_PATH);
+    ASSERT_FALSE(lines.empty()) << CHANGELOG_PATH;
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(')') + 1), "diaksor (" PROJECT_VERSION_NAME ")") << CHANGELOG_PATH;
 }
 
 TEST(LabelTable, NamesEveryLabelOfTheBuild)

@@ -1,9 +1,9 @@
 // The count of taller students, checked inside the program itself: each
 // kernel of the program's table, and on x86-64 the 512-bit code built for
-// the baseline, against a count made another way; the program's choice of
-// kernel for a table of processors, for this one against what the
-// processor says of itself, and under a qemu model against the set named
-// for it; the sets that the build must carry for its target; Hany and
+// the baseline, against a count made another way; the program's reading of
+// what each processor of a table reports, and its choice of kernel for
+// each, for this one against what the processor says of itself, and under
+// a qemu model against the set named for it; the sets that the build must carry for its target; Hany and
 // Maxszamol around the search; and the scan without memory for the copy of
 // the line.  A kernel that no input can make the program take is reached
 // only here.  Built for every target, cross builds too, and run there under

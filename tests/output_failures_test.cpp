@@ -71,7 +71,7 @@ class FailingClose : public Needs<Need::own_process> {};
 TEST_F(FailingClose, IsReported)
 {
     child::Options options;
-    options.environment = {std::string("LD_PRELOAD=") + FAILING_CLOSE};
+    options.preload = FAILING_CLOSE;
     EXPECT_EQ(child::run(shipped(), "1 5\n", options),
               child::expected(shipped(), count_request + height_request(1) + result_line(1), output_failed, 1));
 }

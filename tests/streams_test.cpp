@@ -40,7 +40,7 @@ class ShortWrites : public Needs<Need::own_process> {};
 TEST_F(ShortWrites, LoseAndRepeatNothing)
 {
     child::Options options;
-    options.environment = {std::string("LD_PRELOAD=") + SHORT_WRITES};
+    options.preload = SHORT_WRITES;
     EXPECT_EQ(child::run(shipped(), long_input, options), child::expected(shipped(), long_output(), "", 0));
     EXPECT_EQ(child::run(shipped(), "2 170", options),
               child::expected(shipped(), count_request + height_requests(1, 2) + "\n", input_ended, 1));
@@ -55,7 +55,7 @@ class Interrupted : public Needs<Need::own_process> {};
 TEST_F(Interrupted, ReadsWritesAndWaitsGoOn)
 {
     child::Options options;
-    options.environment = {std::string("LD_PRELOAD=") + INTERRUPT};
+    options.preload = INTERRUPT;
     std::size_t sent = 0;
     const child::Result fed = child::run_fed(
         shipped(),
