@@ -861,8 +861,33 @@ Features read_features(Report capabilities)
     return (capabilities & (1UL << ('V' - 'A'))) != 0 ? vector_extension : 0;
 }
 
+#elif defined(__loongarch64)
+
+/* loong64: 128-bit vectors, with LSX, which its baseline (la64v1.0) has,
+ * from the compilers that the build's table of targets names for them.
+ * GCC 14 takes no target attribute there, so the 256-bit LASX vectors
+ * cannot be chosen at run time in this file. */
+#if defined(__clang__) || __GNUC__ < 14
+#error "no vector kernels for loong64 from this compiler"
+#endif
+#ifndef __loongarch_sx
+#error "no vector kernels for LoongArch without LSX"
+#endif
+
+/* The scan on 128-bit vectors, with LSX. */
+template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+}
+
+/* Every loong64 that runs the program runs the kernels: nothing to ask. */
+NothingAsked ask_processor()
+{
+    return {};
+}
+
 #else
-#error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER, s390x and riscv64"
+#error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER, s390x, riscv64 and loong64"
 #endif
 
 /* What this processor has, asked and read the first time it is needed. */
@@ -921,6 +946,8 @@ const Kernels kernels[] = {
      0},
 #elif defined(__riscv) && __riscv_xlen == 64
     {"rvv", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_extension, 0},
+#elif defined(__loongarch64)
+    {"lsx", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
 #endif
     {"plain", 0, {nullptr, nullptr, taller_plain}, 0, 0},
 };

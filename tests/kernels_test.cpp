@@ -502,6 +502,24 @@ const Processor processors[] = {
     {"Rv64WithoutV", all_but_bit(21), 0, "plain"},
 };
 
+#elif defined(__loongarch64)
+
+Features reported_features() { return 0; }
+
+// LSX and LASX are bits 4 and 5 of the hardware capabilities of loong64.
+std::string processor_report()
+{
+    const unsigned long capabilities = hardware_capabilities();
+    return "nothing asked of the processor: every loong64 that runs the program has LSX; " + hardware_report() +
+           " (LSX " + std::to_string(capabilities >> 4 & 1) + ", LASX " + std::to_string(capabilities >> 5 & 1) + ")";
+}
+
+using Processor = ProcessorOf<NothingAsked>;
+
+const Processor processors[] = {
+    {"La464", {}, 0, "lsx"},
+};
+
 #endif
 
 // The tests of no parameter, each suite of them on the same fixture.
