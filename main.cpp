@@ -506,9 +506,17 @@ struct NothingAsked {
 #define SHARED_COUNT [[gnu::always_inline]] inline
 #endif
 
-/* A lane counts at most one student per round of running_counts vectors, so
- * a block of block_rounds rounds cannot overflow even a byte lane. */
+/* How the kernels count, each choice of bench/README.md's rules: in
+ * running_counts running counts, with the rounds of a position that is odd
+ * read down from the top (down_when_odd), and on 512-bit vectors with the
+ * compare's mask added (masked_add).  The count takes each as a template
+ * parameter, with these as its defaults, so that the benchmark can time the
+ * other choices beside them.  A lane counts at most one student per round of
+ * vectors, so a block of block_rounds rounds cannot overflow even a byte
+ * lane. */
 constexpr std::int32_t running_counts = 4;
+constexpr bool down_when_odd = true;
+constexpr bool masked_add = true;
 constexpr std::int32_t block_rounds = 255;
 
 /* The type of a vector of `bytes` bytes of T. */
@@ -535,16 +543,16 @@ SHARED_COUNT void add_widened(typename Vector<std::uint32_t, bytes>::type &total
 
 /* Adds 1 to each lane of count where the student loaded there from heights
  * is taller than t.  On 512-bit vectors the compare gives a mask register,
- * which an add takes as it is; narrower ones give a vector of -1 for true,
- * which is subtracted. */
-template <class Lane, int bytes>
+ * which an add takes as it is (masked); narrower ones give a vector of -1
+ * for true, which is subtracted. */
+template <class Lane, int bytes, bool masked = masked_add>
 SHARED_COUNT void add_taller(typename Vector<std::make_unsigned_t<Lane>, bytes>::type &count, const Lane *heights,
                              Lane t)
 {
     using Counts = typename Vector<std::make_unsigned_t<Lane>, bytes>::type;
     typename Vector<Lane, bytes>::type v;
     std::memcpy(&v, heights, sizeof v);
-    if constexpr (bytes == 64)
+    if constexpr (bytes == 64 && masked)
         count = v > t ? count + 1 : count;
     else
         count -= reinterpret_cast<Counts>(v > t);
@@ -555,42 +563,43 @@ SHARED_COUNT void add_taller(typename Vector<std::make_unsigned_t<Lane>, bytes>:
  * round below it: the whole vectors, then the last part of one from a load
  * that ends at i, with the lanes already counted masked off, so nothing
  * past position i is read. */
-template <class Lane, int bytes>
+template <class Lane, int bytes, bool masked = masked_add>
 SHARED_COUNT void add_rest(typename Vector<std::make_unsigned_t<Lane>, bytes>::type &count, const Lane *heights,
                            std::int32_t j, std::int32_t i, Lane t)
 {
     using Counts = typename Vector<std::make_unsigned_t<Lane>, bytes>::type;
     constexpr std::int32_t width = bytes / sizeof(Lane);
     for (; i - j >= width; j += width)
-        add_taller<Lane, bytes>(count, heights + j, t);
+        add_taller<Lane, bytes, masked>(count, heights + j, t);
     if (j < i) {
         typename Vector<Lane, bytes>::type index;
         for (std::int32_t k = 0; k < width; ++k)
             index[k] = static_cast<Lane>(k);
         Counts last{};
-        add_taller<Lane, bytes>(last, heights + i - width, t);
+        add_taller<Lane, bytes, masked>(last, heights + i - width, t);
         count += last & reinterpret_cast<Counts>(index >= static_cast<Lane>(width - (i - j)));
     }
 }
 
 /*
  * Counts the students before position i of heights who are strictly taller
- * than the one at i, a vector of `bytes` bytes at a time, in running_counts
+ * than the one at i, a vector of `bytes` bytes at a time, in `counts`
  * running counts.  What lies past the whole rounds is counted first, by
  * add_rest.  The whole rounds before it are counted in blocks, after each
  * of which the lanes are widened into 32-bit sums, and no 32-bit sum can
- * pass i.  They are read up from the start where i is even, and
- * down from the top where it is odd: the search counts the positions in
- * turn, so each scan starts where the one before it ended, on the part of
- * a line too long for the caches that they still hold.
+ * pass i.  They are read up from the start where i is even, and, with
+ * `down`, down from the top where it is odd: the search counts the
+ * positions in turn, so each scan starts where the one before it ended, on
+ * the part of a line too long for the caches that they still hold.
  */
-template <class Lane, int bytes>
+template <class Lane, int bytes, std::int32_t counts = running_counts, bool down = down_when_odd,
+          bool masked = masked_add>
 SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
 {
     using Count = std::make_unsigned_t<Lane>;
     using Counts = typename Vector<Count, bytes>::type;
     constexpr std::int32_t width = bytes / sizeof(Lane);
-    constexpr std::int32_t round = running_counts * width;
+    constexpr std::int32_t round = counts * width;
 
     const Lane t = heights[i];
     if (i < width) {
@@ -603,19 +612,19 @@ SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
     typename Vector<std::uint32_t, bytes>::type total{};
     const std::int32_t whole = i / round;
     Counts rest{};
-    add_rest<Lane, bytes>(rest, heights, whole * round, i, t);
+    add_rest<Lane, bytes, masked>(rest, heights, whole * round, i, t);
     add_widened<Count, bytes>(total, rest);
 
-    const bool down = i % 2 != 0;
-    const std::int32_t step = down ? -round : round;
-    std::int32_t j = down ? (whole - 1) * round : 0;
+    const bool downward = down && i % 2 != 0;
+    const std::int32_t step = downward ? -round : round;
+    std::int32_t j = downward ? (whole - 1) * round : 0;
     for (std::int32_t left = whole; left > 0;) {
         const std::int32_t rounds = std::min(left, block_rounds);
-        Counts counts[running_counts] = {};
+        Counts running[counts] = {};
         for (std::int32_t r = 0; r < rounds; ++r, j += step)
-            for (std::int32_t c = 0; c < running_counts; ++c)
-                add_taller<Lane, bytes>(counts[c], heights + j + c * width, t);
-        for (const Counts &c : counts)
+            for (std::int32_t c = 0; c < counts; ++c)
+                add_taller<Lane, bytes, masked>(running[c], heights + j + c * width, t);
+        for (const Counts &c : running)
             add_widened<Count, bytes>(total, c);
         left -= rounds;
     }

@@ -1,6 +1,8 @@
-// The benchmark, in four parts, written to standard output and to a results
-// file of its own in bench/results, named by the processor and the time;
-// what each column means, the output says.
+// The benchmark, in five parts, shown on standard output as tables, with
+// what each column means, and written as data to a results file of its own
+// (results.h), named by the processor and the time, in the build tree.
+// With --compare OLD NEW it compares two results files instead, and with
+// --summary FILE it prints what the documents quote of one.
 //
 // In process: every kernel of the program's table that this processor can
 // run, called directly on lines narrowed by the program's own code, each
@@ -14,6 +16,10 @@
 //
 // Alignment: the program's own choice of kernel on its line as it lays it
 // out and on copies of it at each offset from a 64-byte boundary.
+//
+// Scale: the program's own choice of kernel on lines from 1,000 heights to
+// 30,000,000, within each cache level and past the last, against the bytes
+// ceiling of the same line.
 //
 // Whole runs: the shipped program and the simplest program a user gets for
 // free (simple.cpp), at -O3 and at -O3 -march=native, in turn on the same
@@ -44,6 +50,8 @@
 #include <vector>
 
 #include "bench/ceiling.h"
+#include "bench/results.h"
+#include "commit.h"
 #include "tests/random.h"
 #include "tests/temporary_file.h"
 
@@ -52,22 +60,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 /* ========================= The results file ======================== */
-
-std::FILE *results = nullptr;
-
-// Prints to standard output and to the results file alike.
-[[gnu::format(printf, 1, 2)]] void say(const char *format, ...)
-{
-    for (std::FILE *to : {stdout, results}) {
-        if (to == nullptr)
-            continue;
-        std::va_list arguments;
-        va_start(arguments, format);
-        std::vfprintf(to, format, arguments);
-        va_end(arguments);
-        std::fflush(to);
-    }
-}
 
 // A field of /proc/cpuinfo for the first processor; empty where it has none.
 std::string cpuinfo(const std::string &field)
@@ -108,30 +100,56 @@ const char *const compiler = __VERSION__;
 const char *const compiler = "GCC " __VERSION__;
 #endif
 
-// Opens the results file of this run and writes what it ran on; stops the
-// run where it cannot.
-void open_results()
+// The caches of the first processor, as it reports them to the system: the
+// level and type of each ("1 Data", "2 Unified") and its size in bytes, the
+// size of one instance of the cache, as one processor sees it.
+std::vector<std::pair<std::string, long>> caches()
+{
+    std::vector<std::pair<std::string, long>> found;
+    for (int k = 0;; ++k) {
+        const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(k) + "/";
+        std::ifstream level(dir + "level"), type(dir + "type"), size(dir + "size");
+        std::string l, t;
+        long kib = 0;
+        if (!(level >> l) || !(type >> t) || !(size >> kib))
+            return found;
+        if (t != "Instruction")
+            found.emplace_back("cache L" + l + (t == "Data" ? "d" : "") + " bytes", kib * 1024);
+    }
+}
+
+// Opens the results file of this run, in the build tree, and writes what
+// it ran on; stops the run where it cannot.
+void start_results()
 {
     const std::time_t now = std::time(nullptr);
-    char date[32];
+    char date[32], started[32];
     std::strftime(date, sizeof date, "%Y-%m-%d-%H%M", std::gmtime(&now));
+    std::strftime(started, sizeof started, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     const CpuInfo cpu;
-    const std::string path = std::string(RESULTS_DIR) + "/" + processor_slug(cpu) + "-" + date + ".txt";
-    results = std::fopen(path.c_str(), "w");
-    if (results == nullptr) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    std::fprintf(stderr, "results: %s\n", path.c_str());
     cpu_set_t cpus;
     int pinned = 0;
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
         pinned = CPU_COUNT(&cpus);
-    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
-    say("Processor: %s, family %s, model %s; level-2 cache %ld bytes; %ld processors online, this run on %d\n"
-        "Compiler: %s; started %s\n\n",
-        cpu.name.c_str(), cpu.family.c_str(), cpu.model.c_str(),
-        sysconf(_SC_LEVEL2_CACHE_SIZE), sysconf(_SC_NPROCESSORS_ONLN), pinned, compiler, date);
+    Header header{{{"processor", cpu.name}, {"family", cpu.family}, {"model", cpu.model}}};
+    for (const auto &[cache, bytes] : caches())
+        header.entries.emplace_back(cache, std::to_string(bytes));
+    header.entries.insert(header.entries.end(), {{"processors online", std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
+                                                 {"processors pinned", std::to_string(pinned)},
+                                                 {"compiler", compiler},
+                                                 {"flags", BENCH_FLAGS},
+                                                 {"started", started},
+                                                 {"commit", BENCH_COMMIT}});
+    const std::string path = std::string(RESULTS_DIR) + "/" + processor_slug(cpu) + "-" + date + ".tsv";
+    if (!open_results(path, header)) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::fprintf(stderr, "results: %s\n", path.c_str());
+    for (const auto &[key, value] : header.entries)
+        std::printf("%s: %s\n", key.c_str(), value.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 double median(std::vector<double> values)
@@ -141,13 +159,22 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[m] : 0.5 * (values[m - 1] + values[m]);
 }
 
-// The spread of values: the upper quartile less the lower one, as a share
-// of the median.
-double spread(std::vector<double> values)
+// The interquartile range of values, the upper quartile less the lower one,
+// as a share of the median.
+double iqr(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     const std::size_t quarter = values.size() / 4;
     return (values[values.size() - 1 - quarter] - values[quarter]) / median(values);
+}
+
+// A figure of values: their median, with their interquartile range; none
+// where there are no values.
+Value figure_of(const std::vector<double> &values)
+{
+    if (values.empty())
+        return Value(std::numeric_limits<double>::quiet_NaN());
+    return Value(median(values), iqr(values));
 }
 
 /* ===================== In process: the kernels ===================== */
@@ -199,28 +226,28 @@ double time_pass(Scan count, const void *line, const std::vector<std::int32_t> &
 }
 
 // One pass of a byte reader over the bytes before each position of a line
-// in lanes of lane_bytes; the comparisons a second that this reading rate
-// would give, so that it compares with a kernel's rate directly.
-double time_bytes(const ByteReader &reader, const void *line, int lane_bytes,
+// in lanes of lane_size bytes; the comparisons a second that this reading
+// rate would give, so that it compares with a kernel's rate directly.
+double time_bytes(const ByteReader &reader, const void *line, int lane_size,
                   const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
 {
     const auto start = Clock::now();
     for (const std::int32_t i : positions)
-        sink += reader.read(line, i * lane_bytes / reader.lane_bytes);
+        sink += reader.read(line, i * lane_size / reader.lane_size);
     const std::chrono::duration<double> took = Clock::now() - start;
     return comparisons / took.count();
 }
 
 // The fastest pass of the byte readers over the bytes before each position
-// of a line in lanes of lane_bytes, read from its aligned copy and where it
-// lies, in comparisons a second.
-double fastest_read(const std::vector<ByteReader> &reads, const void *aligned, const void *line, int lane_bytes,
+// of a line in lanes of lane_size bytes, read from its aligned copy and
+// where it lies, in comparisons a second.
+double fastest_read(const std::vector<ByteReader> &reads, const void *aligned, const void *line, int lane_size,
                     const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
 {
     double fastest = 0;
     for (const ByteReader &read : reads)
         for (const void *bytes : {aligned, line})
-            fastest = std::max(fastest, time_bytes(read, bytes, lane_bytes, positions, comparisons, sink));
+            fastest = std::max(fastest, time_bytes(read, bytes, lane_size, positions, comparisons, sink));
     return fastest;
 }
 
@@ -249,18 +276,19 @@ double fastest_pass(const std::vector<Reader> &passes_of, const void *line, cons
     return fastest;
 }
 
-// Times the rows on one line of n heights in lanes of lane_bytes, each pass
-// of each row between two rounds of the compare-only passes of its lanes,
-// of which the faster counts, so that the machine's drift from the kernel's
-// pass to its ceiling counts against the kernel, and followed by the
-// read-only passes of its lanes, the rows in turn, and then the byte reads
-// on an aligned copy of the line; and prints them, and the ceilings.
-void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *line, std::vector<Row> rows)
+// Times the rows on one line of n heights in lanes of lane_size bytes, each
+// pass of each row between two rounds of the compare-only passes of its
+// lanes, of which the faster counts, so that the machine's drift from the
+// kernel's pass to its ceiling counts against the kernel, and followed by
+// the read-only passes of its lanes, the rows in turn, and then the byte
+// reads on an aligned copy of the line; and gives them to the table, and
+// the ceilings.
+void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, const void *line, std::vector<Row> rows)
 {
     double comparisons = 0;
     const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
     Placed storage;
-    const void *aligned = storage.place(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_bytes), 0);
+    const void *aligned = storage.place(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_size), 0);
     const std::vector<ByteReader> reads = byte_readers();
     std::vector<double> byte_rates;
     std::int64_t sink = 0;
@@ -273,7 +301,7 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
                 std::max(compares_before, fastest_pass(row.compares, line, positions, comparisons, sink)));
             ceilings.push_back(fastest_pass(row.ceiling, line, positions, comparisons, sink));
         }
-        const double byte_ceiling = fastest_read(reads, aligned, line, lane_bytes, positions, comparisons, sink);
+        const double byte_ceiling = fastest_read(reads, aligned, line, lane_size, positions, comparisons, sink);
         if (pass == 0)
             continue; // a warm-up
         byte_rates.push_back(byte_ceiling);
@@ -290,25 +318,19 @@ void time_rows(const char *lanes, std::int32_t n, int lane_bytes, const void *li
             row.compare_shares.push_back(rates[r] / compare_ceilings[r]);
         }
     }
-    const double to_gb = lane_bytes / 1e9;
-    const auto percent = [](const std::vector<double> &shares) {
-        char text[16] = "-";
-        if (!shares.empty())
-            std::snprintf(text, sizeof text, "%.0f%%", 100 * median(shares));
-        return std::string(text);
-    };
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const Row &row = rows[r];
+    const double to_gb = lane_size / 1e9;
+    const std::string length = std::to_string(n);
+    for (const Row &row : rows) {
         const bool compares_bind = row.bits != 0 && median(row.compare_rates) < median(byte_rates);
-        const std::string length = r == 0 ? std::to_string(n) : "";
-        say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f %9s %12s %9s  %s\n", r == 0 ? lanes : "", length.c_str(),
-            row.name.c_str(), median(row.rates), 100 * spread(row.rates), percent(row.shares).c_str(),
-            median(row.rates) * to_gb, percent(row.byte_shares).c_str(), percent(row.compare_shares).c_str(),
-            percent(row.limit_shares).c_str(), compares_bind ? "compares" : "bytes");
+        table.row({lanes, length, row.name, figure_of(row.rates), figure_of(row.shares),
+                   Value(median(row.rates) * to_gb), figure_of(row.byte_shares), figure_of(row.compare_shares),
+                   figure_of(row.limit_shares), compares_bind ? "compares" : "bytes"});
     }
     const auto ceiling_row = [&](const std::string &name, const std::vector<double> &ceiling_rates) {
-        say("%-7s %-8s %-16s %13.3e %7.1f%% %7s %8.1f\n", "", "", name.c_str(), median(ceiling_rates),
-            100 * spread(ceiling_rates), "", median(ceiling_rates) * to_gb);
+        table.row({lanes, length, name, figure_of(ceiling_rates), Value(std::numeric_limits<double>::quiet_NaN()),
+                   Value(median(ceiling_rates) * to_gb), Value(std::numeric_limits<double>::quiet_NaN()),
+                   Value(std::numeric_limits<double>::quiet_NaN()), Value(std::numeric_limits<double>::quiet_NaN()),
+                   ""});
     };
     ceiling_row("bytes ceiling", byte_rates);
     std::vector<int> widths; // those whose compares are shown
@@ -354,7 +376,7 @@ bool runs_in_lanes(const Kernels &set, int w)
 // Times, on the line that x holds, every kernel of the table that this
 // processor runs on lanes of the width the program chooses for it, and the
 // program's choice again, on the line as the program narrows it.
-void time_line(const char *lanes, std::int32_t n)
+void time_line(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
     const Kernels &chosen = choose_set(processor_features());
@@ -365,15 +387,20 @@ void time_line(const char *lanes, std::int32_t n)
         if (runs_in_lanes(set, w))
             rows.push_back(row_of(set, set.count[w], w, set.name + width));
     rows.push_back(row_of(chosen, scan_kernel, w, chosen.name + width + " again"));
-    time_rows(lanes, n, lane_bytes(w), taken_line(), rows);
+    time_rows(table, lanes, n, lane_bytes(w), taken_line(), rows);
     end_scan();
 }
 
-// The lines of the benchmark: for each length, heights in centimetres, over
-// a 16-bit spread and over the whole range, for the three lane widths.
-template <class Time> void each_line(Time time)
+// The lengths of the lines of the parts but Scale: at 100,000 a line fits a
+// level-2 cache of 1 MiB in every lane width, at 1,000,000 its 2 and 4-byte
+// lanes are past it.
+constexpr std::int32_t lengths[] = {100000, 1000000};
+
+// The lines of a part: for each of its lengths, heights in centimetres,
+// over a 16-bit spread and over the whole range, for the three lane widths.
+template <std::size_t count, class Time> void each_line(const std::int32_t (&of_lengths)[count], Time time)
 {
-    for (const std::int32_t n : {100000, 1000000}) {
+    for (const std::int32_t n : of_lengths) {
         make_line(n, 100, 219);
         time("8-bit", n);
         make_line(n, 1000, 60000);
@@ -385,16 +412,17 @@ template <class Time> void each_line(Time time)
 
 void time_kernels()
 {
-    say("In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
-        "along a line of n heights; spread: the upper quartile of the passes less the lower, as a\n"
-        "share of the median; share: the kernel's rate against the fastest pass that only reads and\n"
-        "adds up the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native),\n"
-        "the median over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
-        "of bytes: its rate against the fastest pass, in the same round, that only reads the same\n"
+    std::printf(
+        "In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
+        "along a line of n heights; iqr: the upper quartile of the passes less the lower, as a share\n"
+        "of the median; share: the kernel's rate against the fastest pass that only reads and adds up\n"
+        "the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native), the median\n"
+        "over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
+        "of bytes: its rate against the fastest pass made beside it that only reads the same\n"
         "bytes, where the kernel reads them or from a copy aligned to 64 bytes, in lanes of 1, 2, 4\n"
         "or 8 bytes at every vector width this processor has, in 1, 2, 4 or 8 running sums (the\n"
         "\"bytes ceiling\" row).\n"
-        "of compares: its rate against the fastest pass, in the same round, that makes the compares\n"
+        "of compares: its rate against the fastest pass made beside it that makes the compares\n"
         "of a count at its width, one for each vector of heights before the position against the\n"
         "height there, and keeps their results without counting them, as vectors or, at 512 bits,\n"
         "as masks too, in 1, 2, 4 or 8 running results (-O3 -march=native), timed before and\n"
@@ -404,10 +432,19 @@ void time_kernels()
         "\"again\": the program's own choice, timed a second time.\n"
         "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
         passes);
-    say("%-7s %-8s %-16s %13s %8s %7s %8s %9s %12s %9s  %s\n", "lanes", "n", "kernel", "comparisons/s", "spread",
-        "share", "GB/s", "of bytes", "of compares", "of limit", "binds");
-    each_line(time_line);
-    say("\n");
+    Table table("In process", {{"lanes", 7},
+                               {"n", 8},
+                               {"kernel", 16},
+                               {"comparisons/s", 13, "%.3e", 1, true},
+                               {"share", 7, "%.0f%%", 100},
+                               {"GB/s", 8, "%.1f"},
+                               {"of bytes", 9, "%.0f%%", 100},
+                               {"of compares", 12, "%.0f%%", 100},
+                               {"of limit", 9, "%.0f%%", 100},
+                               {"binds", 8}});
+    table.head();
+    each_line(lengths, [&](const char *lanes, std::int32_t n) { time_line(table, lanes, n); });
+    std::printf("\n");
 }
 
 /* =========== Choice: the chosen kernel against each other =========== */
@@ -468,26 +505,67 @@ struct Form {
     Scan count;
 };
 
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+// The count with other choices of its rules than the program's (main.cpp's
+// running_counts, down_when_odd, masked_add), at 512 and 256 bits.
+template <class Lane, std::int32_t counts, bool down, bool masked>
+[[gnu::target("avx512f,avx512bw")]] std::int32_t tried_512(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 64, counts, down, masked>(static_cast<const Lane *>(line), i);
+}
+
+template <class Lane, std::int32_t counts, bool down>
+[[gnu::target("avx2")]] std::int32_t tried_256(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 32, counts, down>(static_cast<const Lane *>(line), i);
+}
+
+// The forms tried in lanes of Lane for a set of the given bits: two and
+// eight running counts, the rounds read up only, and at 512 bits the
+// compare's vector subtracted in place of the masked add, and in 8 and
+// 16-bit lanes the popcount half.
+template <class Lane> std::vector<Form> tried_of_lanes(int bits)
+{
+    if (bits == 512) {
+        std::vector<Form> forms{{"2 counts", tried_512<Lane, 2, down_when_odd, masked_add>},
+                                {"8 counts", tried_512<Lane, 8, down_when_odd, masked_add>},
+                                {"up only", tried_512<Lane, running_counts, false, masked_add>},
+                                {"subtract", tried_512<Lane, running_counts, down_when_odd, false>}};
+        if constexpr (sizeof(Lane) < 4)
+            forms.push_back({"popcount half", popcount_half_512<Lane>});
+        return forms;
+    }
+    if (bits == 256)
+        return {{"2 counts", tried_256<Lane, 2, down_when_odd>},
+                {"8 counts", tried_256<Lane, 8, down_when_odd>},
+                {"up only", tried_256<Lane, running_counts, false>}};
+    return {};
+}
+#endif
+
 // The forms tried for the lanes of width w of set, and not kept.
 std::vector<Form> tried_forms([[maybe_unused]] const Kernels &set, [[maybe_unused]] int w)
 {
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
-    if (set.bits == 512 && w == 0)
-        return {{"popcount half", popcount_half_512<std::int8_t>}};
-    if (set.bits == 512 && w == 1)
-        return {{"popcount half", popcount_half_512<std::int16_t>}};
-#endif
+    if (lane_bytes(w) == 1)
+        return tried_of_lanes<std::int8_t>(set.bits);
+    if (lane_bytes(w) == 2)
+        return tried_of_lanes<std::int16_t>(set.bits);
+    return tried_of_lanes<std::int32_t>(set.bits);
+#else
     return {};
+#endif
 }
 
 // Times, on the line that x holds, the program's choice against every other
 // kernel of the table that this processor runs in the same lanes, and the
 // forms tried for its own lanes, all on the line as the program narrows it,
 // in turn within each pass, the order turned round by one each pass; and
-// prints for each other form the median over the passes of the choice's
-// rate against its rate in the same pass, and the spread of those ratios.
-// Stops the run where a form's counts add up to other than the choice's.
-void time_choice(const char *lanes, std::int32_t n)
+// gives the table, for each other form, the median over the passes of the
+// choice's rate against its rate in the same pass, with the range of those
+// ratios.  Stops the run where a form's counts add up to other than the
+// choice's.
+void time_choice(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
     const int w = taken_lanes();
@@ -526,34 +604,37 @@ void time_choice(const char *lanes, std::int32_t n)
             ratios[f].push_back(rates[0] / rates[f]);
     }
     for (std::size_t f = 1; f < forms.size(); ++f)
-        say("%-7s %-8s %-10s %-26s %9.3f %7.1f%%\n", f == 1 ? lanes : "", f == 1 ? std::to_string(n).c_str() : "",
-            f == 1 ? forms[0].name.c_str() : "", forms[f].name.c_str(), median(ratios[f]), 100 * spread(ratios[f]));
+        table.row({lanes, std::to_string(n), forms[f].name, forms[0].name, figure_of(ratios[f])});
     if (forms.size() == 1)
-        say("%-7s %-8s %-10s %-26s\n", lanes, std::to_string(n).c_str(), forms[0].name.c_str(), "none");
+        table.row({lanes, std::to_string(n), "none", forms[0].name, Value(std::numeric_limits<double>::quiet_NaN())});
     kept = sink;
     end_scan();
 }
 
 void time_choices()
 {
-    say("Choice: the program's own choice of kernel against every other kernel of the table that\n"
+    std::printf(
+        "Choice: the program's own choice of kernel against every other kernel of the table that\n"
         "this processor runs in the same lanes, and against the forms tried for its own lanes, on\n"
         "the same line, in turn in each of %d passes; ratio: the median over the passes of the\n"
         "choice's rate against the other's in the same pass (above 1: the choice is faster);\n"
-        "spread: the upper quartile of the ratios less the lower, as a share of the median.\n"
+        "iqr: the upper quartile of the ratios less the lower, as a share of the median.\n"
         "\"(tried)\": a form of the chosen set's count that was tried and not kept, which the\n"
-        "program does not carry.\n\n",
-        passes);
-    say("%-7s %-8s %-10s %-26s %9s %8s\n", "lanes", "n", "chosen", "other", "ratio", "spread");
-    each_line(time_choice);
-    say("\n");
+        "program does not carry: 2 or 8 running counts in place of %d, the rounds read up only in\n"
+        "place of down at odd positions, on 512 bits the compare's vector subtracted in place of\n"
+        "its mask added, or half of the running counts popcounts of the mask.\n\n",
+        passes, running_counts);
+    Table table("Choice", {{"lanes", 7}, {"n", 8}, {"other", 28}, {"chosen", 10}, {"ratio", 9, "%.3f", 1, true}});
+    table.head();
+    each_line(lengths, [&](const char *lanes, std::int32_t n) { time_choice(table, lanes, n); });
+    std::printf("\n");
 }
 
 // Times the program's choice on the line that x holds, as the program lays
 // it out and copied at 0, 16, 32 and 48 bytes past a 64-byte boundary of
 // one and the same storage, so that only the offset differs, the copies in
-// turn in each pass; and prints each against the aligned copy.
-void time_alignment(const char *lanes, std::int32_t n)
+// turn in each pass; and gives the table each against the aligned copy.
+void time_alignment(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
     const int bytes = lane_bytes(taken_lanes());
@@ -578,34 +659,134 @@ void time_alignment(const char *lanes, std::int32_t n)
             ratios[k].push_back(pass_rates[1] / pass_rates[k]);
         }
     }
-    for (std::size_t k = 0; k < lines; ++k) {
-        const std::string where =
-            k == 0 ? "as laid out +" + std::to_string(reinterpret_cast<std::uintptr_t>(line) % 64)
-                   : "copy +" + std::to_string(16 * (k - 1));
-        say("%-7s %-8s %-18s %13.3e %7.1f%% %10.3f\n", k == 0 ? lanes : "",
-            k == 0 ? std::to_string(n).c_str() : "", where.c_str(), median(rates[k]),
-            100 * spread(rates[k]), median(ratios[k]));
-    }
+    const auto offset = static_cast<double>(reinterpret_cast<std::uintptr_t>(line) % 64);
+    for (std::size_t k = 0; k < lines; ++k)
+        table.row({lanes, std::to_string(n), k == 0 ? "as laid out" : "copy +" + std::to_string(16 * (k - 1)),
+                   Value(k == 0 ? offset : static_cast<double>(16 * (k - 1))), figure_of(rates[k]),
+                   figure_of(ratios[k])});
     kept = sink;
     end_scan();
 }
 
 void time_alignments()
 {
-    say("Alignment: the program's own choice of kernel, on its line as it lays it out (the line's\n"
-        "offset past a 64-byte boundary after the +) and on copies at 0, 16, 32 and 48 bytes past\n"
-        "one, all in the same storage, in turn in each of %d passes; time: the median over the\n"
+    std::printf(
+        "Alignment: the program's own choice of kernel, on its line as it lays it out and on copies\n"
+        "at 0, 16, 32 and 48 bytes past a 64-byte boundary, all in the same storage, in turn in each\n"
+        "of %d passes; offset: the line's bytes past a 64-byte boundary; time: the median over the\n"
         "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
         passes);
-    say("%-7s %-8s %-18s %13s %8s %10s\n", "lanes", "n", "line", "comparisons/s", "spread", "time");
-    each_line(time_alignment);
-    say("\n");
+    Table table("Alignment", {{"lanes", 7},
+                              {"n", 8},
+                              {"line", 12},
+                              {"offset", 6, "%.0f"},
+                              {"comparisons/s", 13, "%.3e", 1, true},
+                              {"time", 10, "%.3f", 1, true}});
+    table.head();
+    each_line(lengths, [&](const char *lanes, std::int32_t n) { time_alignment(table, lanes, n); });
+    std::printf("\n");
+}
+
+/* ============== Scale: the count as the line grows ============== */
+
+// The lengths of the lines of the Scale part: from one that fits the first
+// level of cache in every lane width to one whose 32-bit lanes are past
+// the last level twice over (on the processors here).
+constexpr std::int32_t scale_lengths[] = {1000,   3000,    10000,   30000,    100000,
+                                          300000, 1000000, 3000000, 10000000, 30000000};
+constexpr int scale_passes = 7;
+
+// Positions as the search takes them, one after the other, in runs of
+// run_length spread evenly over a line of n, as many runs as make some
+// 2 * 10^8 comparisons, whose mean is that of the whole search; or, where
+// the whole search makes fewer, the whole search, over and over.
+// comparisons is set to their sum.
+std::vector<std::int32_t> search_positions(std::int32_t n, double &comparisons)
+{
+    constexpr double target = 2e8;
+    constexpr std::int32_t run_length = 16;
+    std::vector<std::int32_t> positions;
+    comparisons = 0;
+    if (0.5 * n * (n - 1.0) * 2 <= target) {
+        while (comparisons < target)
+            for (std::int32_t i = 1; i < n; ++i) {
+                positions.push_back(i);
+                comparisons += i;
+            }
+        return positions;
+    }
+    const auto runs = std::max<std::int32_t>(1, static_cast<std::int32_t>(target / (0.5 * n * run_length)));
+    for (std::int32_t k = 0; k < runs; ++k) {
+        const auto start = static_cast<std::int32_t>((k + 0.5) * n / runs) - run_length / 2;
+        for (std::int32_t i = start; i < start + run_length; ++i) {
+            positions.push_back(i);
+            comparisons += i;
+        }
+    }
+    return positions;
+}
+
+// Times the program's choice of kernel on the line that x holds, at the
+// positions that the search takes, against the bytes ceiling of the same
+// line at the same positions in the same order, in the same pass; and
+// gives the table both.
+void time_scale(Table &table, const char *lanes, std::int32_t n)
+{
+    start_scan();
+    const Kernels &chosen = choose_set(processor_features());
+    const int bytes = lane_bytes(taken_lanes());
+    const void *line = taken_line();
+    double comparisons = 0;
+    const std::vector<std::int32_t> positions = search_positions(n, comparisons);
+    const std::vector<ByteReader> reads = byte_readers();
+    std::vector<double> rates, ceilings, shares;
+    std::int64_t sink = 0;
+    for (int pass = 0; pass <= scale_passes; ++pass) {
+        const double rate = time_pass(scan_kernel, line, positions, comparisons, sink);
+        double ceiling = 0;
+        for (const ByteReader &read : reads)
+            ceiling = std::max(ceiling, time_bytes(read, line, bytes, positions, comparisons, sink));
+        if (pass == 0)
+            continue; // a warm-up
+        rates.push_back(rate);
+        ceilings.push_back(ceiling);
+        shares.push_back(rate / ceiling);
+    }
+    const double to_gb = bytes / 1e9;
+    const std::string name = chosen.name + std::string("/") + std::to_string(8 * bytes);
+    table.row({lanes, std::to_string(n), name, figure_of(rates), Value(median(rates) * to_gb), figure_of(shares)});
+    table.row({lanes, std::to_string(n), "bytes ceiling", figure_of(ceilings), Value(median(ceilings) * to_gb),
+               Value(std::numeric_limits<double>::quiet_NaN())});
+    kept = sink;
+    end_scan();
+}
+
+void time_scales()
+{
+    std::printf(
+        "Scale: the program's own choice of kernel on lines of n heights, in each lane width, at\n"
+        "positions taken as the search takes them, one after the other, in runs of 16 spread evenly\n"
+        "over the line (the whole search over and over on the shortest lines), the median of %d\n"
+        "passes; iqr as above; GB/s: the bytes of the lanes it reads, a second; of bytes: its rate\n"
+        "against the fastest pass made beside it that only reads the same bytes at the same\n"
+        "positions in the same order, in lanes of 1, 2, 4 or 8 bytes at every vector width this\n"
+        "processor has, in 1, 2, 4 or 8 running sums (the \"bytes ceiling\" rows).\n\n",
+        scale_passes);
+    Table table("Scale", {{"lanes", 7},
+                          {"n", 9},
+                          {"kernel", 16},
+                          {"comparisons/s", 13, "%.3e", 1, true},
+                          {"GB/s", 8, "%.1f"},
+                          {"of bytes", 9, "%.0f%%", 100}});
+    table.head();
+    each_line(scale_lengths, [&](const char *lanes, std::int32_t n) { time_scale(table, lanes, n); });
+    std::printf("\n");
 }
 
 /* ==================== Whole runs: the programs ==================== */
 
 struct Case {
-    std::string name;
+    std::string name;   // the heights ("cm", "full", ...) or what else the input is
     std::string input;
     int n;              // students; 0 where nothing is compared
     int runs;           // timed runs of each program
@@ -632,7 +813,7 @@ struct Timing {
 Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs = 5)
 {
     Random random(static_cast<std::uint64_t>(n) + low);
-    Case c{name + " n=" + std::to_string(n), std::to_string(n) + "\n", n, runs, std::int64_t{high} - low};
+    Case c{name, std::to_string(n) + "\n", n, runs, std::int64_t{high} - low};
     for (int k = 0; k < n; ++k) {
         c.line.push_back(static_cast<std::int32_t>(low + random.below(high - low + 1)));
         c.input += std::to_string(c.line.back()) + "\n";
@@ -642,7 +823,7 @@ Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t hi
 
 Case decreasing(int n)
 {
-    Case c{"decreasing n=" + std::to_string(n), std::to_string(n) + "\n", n, 5, n - 1};
+    Case c{"decreasing", std::to_string(n) + "\n", n, 5, n - 1};
     for (int k = n; k > 0; --k) {
         c.line.push_back(k);
         c.input += std::to_string(k) + "\n";
@@ -655,7 +836,7 @@ Case rejected_words(int words)
     std::string input;
     for (int k = 0; k < words; ++k)
         input += "0\n";
-    return {std::to_string(words) + " rejected words", input + "1\n170\n", 0, 5, 0};
+    return {std::to_string(words) + " words rejected", input + "1\n170\n", 0, 5, 0};
 }
 
 // The case for the shipped program alone.
@@ -762,47 +943,35 @@ double bytes_ceiling(const Case &c, int bytes)
     return fastest * bytes;
 }
 
-// The program's bytes a second in its count, as "12.3", and their share of
-// the bytes ceiling of the same lanes, as "91%": in each round against the
-// larger of the ceilings measured before and after its run, so that the
-// machine's drift between a run and its ceiling counts against the run, and
-// the median over the rounds; "-" where there is none.
-std::pair<std::string, std::string> byte_rate(const Program &program, const Case &c, const std::vector<double> &seconds,
-                                              const std::vector<double> &ceilings)
+// The program's bytes a second in its count, and their share of the bytes
+// ceiling of the same lanes: in each turn against the larger of the
+// ceilings measured before and after its run, so that the machine's drift
+// between a run and its ceiling counts against the run, and the median over
+// the turns; none where there is none.
+std::pair<Value, Value> byte_rate(const Program &program, const Case &c, const std::vector<double> &seconds,
+                                  const std::vector<double> &ceilings)
 {
+    const Value none(std::numeric_limits<double>::quiet_NaN());
     if (c.n == 0)
-        return {"-", "-"};
+        return {none, none};
     const int bytes = bytes_read(program, c);
-    const double rate = c.comparisons() * bytes / median(seconds);
-    char gb[16], share[16] = "-";
-    std::snprintf(gb, sizeof gb, "%.1f", rate / 1e9);
-    if (!ceilings.empty()) {
-        std::vector<double> shares;
-        for (std::size_t k = 0; k < seconds.size() && k + 1 < ceilings.size(); ++k)
-            shares.push_back(c.comparisons() * bytes / seconds[k] / std::max(ceilings[k], ceilings[k + 1]));
-        std::snprintf(share, sizeof share, "%.0f%%", 100 * median(shares));
-    }
-    return {gb, share};
+    const Value rate(c.comparisons() * bytes / median(seconds) / 1e9);
+    if (ceilings.empty())
+        return {rate, none};
+    std::vector<double> shares;
+    for (std::size_t k = 0; k < seconds.size() && k + 1 < ceilings.size(); ++k)
+        shares.push_back(c.comparisons() * bytes / seconds[k] / std::max(ceilings[k], ceilings[k + 1]));
+    return {rate, figure_of(shares)};
 }
 
-// "2.31e+10" style, or "-" where nothing is compared.
-std::string rate(double comparisons, double seconds)
-{
-    if (comparisons == 0)
-        return "-";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2e", comparisons / seconds);
-    return text;
-}
-
-// The median over the rounds of the ratio of program a's time to program b's,
-// so that the machine's drift between rounds cancels out.
-double ratio_within_rounds(const std::vector<double> &a, const std::vector<double> &b)
+// The ratios, turn by turn, of program a's time to program b's, so that the
+// machine's drift between turns cancels out.
+std::vector<double> ratios_within_turns(const std::vector<double> &a, const std::vector<double> &b)
 {
     std::vector<double> ratios;
     for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
         ratios.push_back(a[k] / b[k]);
-    return median(ratios);
+    return ratios;
 }
 
 void time_programs()
@@ -816,18 +985,27 @@ void time_programs()
     const std::string input = dir + "/input", output = dir + "/output";
     const std::vector<Program> every_program = programs();
 
-    say("Whole runs of each program on the same input, in turn, each round starting with the next one,\n"
-        "after a warm-up round that checks that their outputs agree.  median s: median wall seconds\n"
+    std::printf(
+        "Whole runs of each program on the same input, in turn, each turn starting with the next one,\n"
+        "after a warm-up turn that checks that their outputs agree.  median s: median wall seconds\n"
         "of 15 runs at n=10000, 51 of the start (a line-up of 3: what any run costs), 3 of the shipped\n"
-        "program alone at n=1000000, 5 elsewhere.  comparisons/s: n(n-1)/2 / median.  peak MiB: the\n"
-        "largest resident memory of a run.  x native: simple-native's time / this program's in the\n"
-        "same round, median over the rounds.  GB/s: the bytes of the lanes its count reads a second\n"
-        "(4 a height for the simple programs), over the whole run; of bytes: against the bytes ceiling\n"
-        "of the same line in the same lanes, measured in process before and after each round (from\n"
-        "n=100000 on), the larger of the two, the median over the rounds.  Heights: cm 100-219, 16-bit\n"
-        "1000-60000, full 1-2147483647.\n\n");
-    say("%-26s %-13s %10s %13s %9s %9s %8s %9s\n", "case", "program", "median s", "comparisons/s", "peak MiB",
-        "x native", "GB/s", "of bytes");
+        "program alone at n=1000000, 5 elsewhere; iqr: the upper quartile less the lower, as a share of\n"
+        "the median.  comparisons/s: n(n-1)/2 / median.  peak MiB: the largest resident memory of a run.\n"
+        "x native: simple-native's time / this program's in the same turn, median over the turns.\n"
+        "GB/s: the bytes of the lanes its count reads a second (4 a height for the simple programs),\n"
+        "over the whole run; of bytes: against the bytes ceiling of the same line in the same lanes,\n"
+        "measured in process before and after each turn (from n=100000 on), the larger of the two, the\n"
+        "median over the turns.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
+    Table table("Whole runs", {{"case", 24},
+                               {"n", 8},
+                               {"program", 13},
+                               {"median s", 10, "%.4f", 1, true},
+                               {"comparisons/s", 13, "%.2e"},
+                               {"peak MiB", 9, "%.1f"},
+                               {"x native", 9, "%.2fx", 1, true},
+                               {"GB/s", 8, "%.1f"},
+                               {"of bytes", 9, "%.0f%%", 100}});
+    table.head();
     const std::function<Case()> cases[] = {
         [] { return heights("cm", 10000, 100, 219, 15); },
         [] { return heights("cm", 100000, 100, 219); },
@@ -850,11 +1028,11 @@ void time_programs()
         std::vector<long> peak(all.size(), 0);
         std::vector<std::string> outputs(all.size());
         std::vector<std::vector<double>> ceilings(5); // by the bytes of the lanes
-        for (int round = 0; round <= c.runs; ++round) {
+        for (int turn = 0; turn <= c.runs; ++turn) {
             for (std::size_t k = 0; k < all.size(); ++k) {
-                const std::size_t b = (k + static_cast<std::size_t>(round)) % all.size();
-                const Timing t = run(all[b].path, input, round == 0 ? output : "/dev/null");
-                if (round == 0) {
+                const std::size_t b = (k + static_cast<std::size_t>(turn)) % all.size();
+                const Timing t = run(all[b].path, input, turn == 0 ? output : "/dev/null");
+                if (turn == 0) {
                     outputs[b] = read_file(output);
                     continue;
                 }
@@ -863,10 +1041,10 @@ void time_programs()
             }
             for (std::size_t b = 0; c.n >= ceiling_length && b < all.size(); ++b) {
                 const int bytes = bytes_read(all[b], c);
-                if (ceilings[bytes].size() <= static_cast<std::size_t>(round))
+                if (ceilings[bytes].size() <= static_cast<std::size_t>(turn))
                     ceilings[bytes].push_back(bytes_ceiling(c, bytes));
             }
-            for (std::size_t b = 1; round == 0 && b < all.size(); ++b)
+            for (std::size_t b = 1; turn == 0 && b < all.size(); ++b)
                 if (outputs[b] != outputs[0]) {
                     std::fprintf(stderr, "%s disagrees on %s\n", all[b].name.c_str(), c.name.c_str());
                     std::exit(1);
@@ -877,16 +1055,16 @@ void time_programs()
             if (all[b].name == native_program)
                 native = b;
         for (std::size_t b = 0; b < all.size(); ++b) {
-            char versus_native[16] = "-";
-            if (native < all.size())
-                std::snprintf(versus_native, sizeof versus_native, "%.2fx",
-                              ratio_within_rounds(seconds[native], seconds[b]));
+            const Value versus_native = native < all.size()
+                                            ? figure_of(ratios_within_turns(seconds[native], seconds[b]))
+                                            : Value(std::numeric_limits<double>::quiet_NaN());
             const auto [gb, share] = byte_rate(all[b], c, seconds[b], ceilings[bytes_read(all[b], c)]);
-            say("%-26s %-13s %10.4f %13s %9.1f %9s %8s %9s\n", b == 0 ? c.name.c_str() : "",
-                all[b].name.c_str(), median(seconds[b]), rate(c.comparisons(), median(seconds[b])).c_str(),
-                peak[b] / 1024.0, versus_native, gb.c_str(), share.c_str());
+            const double comparisons =
+                c.n > 0 ? c.comparisons() / median(seconds[b]) : std::numeric_limits<double>::quiet_NaN();
+            table.row({c.name, std::to_string(c.n), all[b].name, figure_of(seconds[b]), Value(comparisons),
+                       Value(peak[b] / 1024.0), versus_native, gb, share});
         }
-        }
+    }
     unlink(input.c_str());
     unlink(output.c_str());
     rmdir(folder);
@@ -894,14 +1072,24 @@ void time_programs()
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    open_results();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--compare")
+        return compare_results(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "--summary")
+        return summarize_results(args[1], "results/" + args[1].substr(args[1].rfind('/') + 1));
+    if (!args.empty()) {
+        std::fprintf(stderr, "usage: diaksor-bench [--compare OLD NEW | --summary FILE]\n");
+        return 2;
+    }
+    start_results();
     time_kernels();
     time_choices();
     time_alignments();
+    time_scales();
     time_programs();
-    if (std::fclose(results) != 0) {
+    if (!close_results()) {
         std::perror("the results file");
         return 1;
     }

@@ -5,8 +5,8 @@
 // that make the same compares as a count, one for each vector before the
 // position against the height there, and keep their results without
 // counting them.  Each is there twice: reading every line from its start
-// up, and reading every other one from its top down, as the kernels do on
-// the search's positions, which are odd and even in turn.
+// up, and reading the lines of odd positions from their top down, as the
+// kernels do; each_vector walks them all.
 // They are built apart from the program with -O3 -march=native, so that the
 // compiler may do its best with them on this processor.  The fastest of
 // them in each pass is the ceiling of that pass.
@@ -18,69 +18,6 @@
 #endif
 
 namespace {
-
-template <class Lane, int bytes, int sums, bool zigzag> std::int32_t read_lanes(const void *line, std::int32_t i)
-{
-    typedef Lane Lanes __attribute__((vector_size(bytes)));
-    constexpr std::int32_t width = bytes / sizeof(Lane);
-    constexpr std::int32_t round = sums * width;
-    static bool down = false;
-    down = zigzag && !down;
-    const auto *lanes = static_cast<const Lane *>(line);
-    Lanes sum[sums] = {};
-    const std::int32_t whole = i / round;
-    const std::int32_t step = down ? -round : round;
-    for (std::int32_t r = 0, j = down ? (whole - 1) * round : 0; r < whole; ++r, j += step)
-        for (int k = 0; k < sums; ++k) {
-            Lanes v;
-            std::memcpy(&v, lanes + j + k * width, sizeof v);
-            sum[k] += v;
-        }
-    for (std::int32_t j = whole * round; i - j >= width; j += width) {
-        Lanes v;
-        std::memcpy(&v, lanes + j, sizeof v);
-        sum[0] += v;
-    }
-    for (int k = 1; k < sums; ++k)
-        sum[0] += sum[k];
-    std::uint32_t total = 0;
-    for (int k = 0; k < width; ++k)
-        total += static_cast<std::uint32_t>(sum[0][k]);
-    return static_cast<std::int32_t>(total);
-}
-
-template <class Lane, int bytes> std::vector<Reader> of_width()
-{
-    return {read_lanes<Lane, bytes, 1, false>, read_lanes<Lane, bytes, 2, false>, read_lanes<Lane, bytes, 4, false>,
-            read_lanes<Lane, bytes, 8, false>,  read_lanes<Lane, bytes, 1, true>,  read_lanes<Lane, bytes, 2, true>,
-            read_lanes<Lane, bytes, 4, true>,   read_lanes<Lane, bytes, 8, true>};
-}
-
-template <class Lane> std::vector<Reader> of_lanes(int bits)
-{
-    switch (bits) {
-    case 512:
-        return of_width<Lane, 64>();
-    case 256:
-        return of_width<Lane, 32>();
-    case 128:
-        return of_width<Lane, 16>();
-    default:
-        return {};
-    }
-}
-
-template <int bytes> void add_width(std::vector<ByteReader> &all)
-{
-    for (const Reader read : of_width<std::uint8_t, bytes>())
-        all.push_back({read, 1});
-    for (const Reader read : of_width<std::uint16_t, bytes>())
-        all.push_back({read, 2});
-    for (const Reader read : of_width<std::uint32_t, bytes>())
-        all.push_back({read, 4});
-    for (const Reader read : of_width<std::uint64_t, bytes>())
-        all.push_back({read, 8});
-}
 
 // Walks the vectors of width lanes before position i as a count does: the
 // whole rounds of `results` vectors, from the top down where zigzag is set
@@ -101,6 +38,48 @@ template <int results, bool zigzag, class Keep> void each_vector(std::int32_t i,
         keep(0, j);
     if (j < i && i >= width)
         keep(0, i - width);
+}
+
+// The reads as vectors, each added into its running sum.
+template <class Lane, int bytes, int sums, bool zigzag> std::int32_t read_lanes(const void *line, std::int32_t i)
+{
+    typedef Lane Lanes __attribute__((vector_size(bytes)));
+    constexpr std::int32_t width = bytes / sizeof(Lane);
+    const auto *lanes = static_cast<const Lane *>(line);
+    Lanes sum[sums] = {};
+    each_vector<sums, zigzag>(i, width, [&](int r, std::int32_t j) {
+        Lanes v;
+        std::memcpy(&v, lanes + j, sizeof v);
+        sum[r] += v;
+    });
+    for (int k = 1; k < sums; ++k)
+        sum[0] += sum[k];
+    std::uint32_t total = 0;
+    for (int k = 0; k < width; ++k)
+        total += static_cast<std::uint32_t>(sum[0][k]);
+    return static_cast<std::int32_t>(total);
+}
+
+// The read-only passes in lanes of Lane at a width of `bytes` bytes.
+template <class Lane, int bytes> std::vector<Reader> of_width()
+{
+    return {read_lanes<Lane, bytes, 1, false>, read_lanes<Lane, bytes, 2, false>, read_lanes<Lane, bytes, 4, false>,
+            read_lanes<Lane, bytes, 8, false>,  read_lanes<Lane, bytes, 1, true>,  read_lanes<Lane, bytes, 2, true>,
+            read_lanes<Lane, bytes, 4, true>,   read_lanes<Lane, bytes, 8, true>};
+}
+
+// Adds the passes that read bytes in lanes of every size at a width of
+// `bytes` bytes.
+template <int bytes> void add_width(std::vector<ByteReader> &all)
+{
+    for (const Reader read : of_width<std::uint8_t, bytes>())
+        all.push_back({read, 1});
+    for (const Reader read : of_width<std::uint16_t, bytes>())
+        all.push_back({read, 2});
+    for (const Reader read : of_width<std::uint32_t, bytes>())
+        all.push_back({read, 4});
+    for (const Reader read : of_width<std::uint64_t, bytes>())
+        all.push_back({read, 8});
 }
 
 // The compares as vectors of -1 for true and 0, each ORed into its running
@@ -172,33 +151,53 @@ template <class Lane, int bytes> std::vector<Reader> comparers_of_width()
     return all;
 }
 
-// The compare-only passes in lanes of Lane at a width of bits.
-template <class Lane> std::vector<Reader> comparers_of_lanes(int bits)
+// The passes of a kind, Passes::of<Lane, bytes>(), at a width of bits in
+// lanes of Lane, and in lanes of lane_size bytes; none for a width of 0,
+// the plain loop.
+template <class Passes, class Lane> std::vector<Reader> of_bits(int bits)
 {
     switch (bits) {
     case 512:
-        return comparers_of_width<Lane, 64>();
+        return Passes::template of<Lane, 64>();
     case 256:
-        return comparers_of_width<Lane, 32>();
+        return Passes::template of<Lane, 32>();
     case 128:
-        return comparers_of_width<Lane, 16>();
+        return Passes::template of<Lane, 16>();
     default:
         return {};
     }
 }
 
+template <class Passes> std::vector<Reader> of_shape(int bits, int lane_size)
+{
+    switch (lane_size) {
+    case 1:
+        return of_bits<Passes, std::int8_t>(bits);
+    case 2:
+        return of_bits<Passes, std::int16_t>(bits);
+    default:
+        return of_bits<Passes, std::int32_t>(bits);
+    }
+}
+
+// The two kinds of passes of a lane width and a vector width.
+struct ReadPasses {
+    template <class Lane, int bytes> static std::vector<Reader> of() { return of_width<Lane, bytes>(); }
+};
+struct ComparePasses {
+    template <class Lane, int bytes> static std::vector<Reader> of() { return comparers_of_width<Lane, bytes>(); }
+};
+
 } // namespace
 
-std::vector<Reader> comparers(int bits, int lane_bytes)
+std::vector<Reader> readers(int bits, int lane_size)
 {
-    switch (lane_bytes) {
-    case 1:
-        return comparers_of_lanes<std::int8_t>(bits);
-    case 2:
-        return comparers_of_lanes<std::int16_t>(bits);
-    default:
-        return comparers_of_lanes<std::int32_t>(bits);
-    }
+    return of_shape<ReadPasses>(bits, lane_size);
+}
+
+std::vector<Reader> comparers(int bits, int lane_size)
+{
+    return of_shape<ComparePasses>(bits, lane_size);
 }
 
 std::vector<ByteReader> byte_readers()
@@ -212,16 +211,4 @@ std::vector<ByteReader> byte_readers()
     add_width<64>(all);
 #endif
     return all;
-}
-
-std::vector<Reader> readers(int bits, int lane_bytes)
-{
-    switch (lane_bytes) {
-    case 1:
-        return of_lanes<std::int8_t>(bits);
-    case 2:
-        return of_lanes<std::int16_t>(bits);
-    default:
-        return of_lanes<std::int32_t>(bits);
-    }
 }

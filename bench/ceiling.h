@@ -9,21 +9,21 @@
 // them, so that no pass can be left out.
 using Reader = std::int32_t (*)(const void *line, std::int32_t i);
 
-// The passes that read lanes of lane_bytes bytes at a width of bits, in 1,
+// The passes that read lanes of lane_size bytes at a width of bits, in 1,
 // 2, 4 and 8 running sums; none for a width of 0, the plain loop.
-std::vector<Reader> readers(int bits, int lane_bytes);
+std::vector<Reader> readers(int bits, int lane_size);
 
-// A pass that reads the same bytes as lanes of lane_bytes bytes.
+// A pass that reads the same bytes as lanes of lane_size bytes.
 struct ByteReader {
     Reader read;
-    int lane_bytes;
+    int lane_size;
 };
 
 // The passes that read bytes in lanes of 1, 2, 4 and 8 bytes, at every
 // vector width that this processor has, in 1, 2, 4 and 8 running sums.
 std::vector<ByteReader> byte_readers();
 
-// The passes that make the compares that a count in lanes of lane_bytes
+// The passes that make the compares that a count in lanes of lane_size
 // bytes at a width of bits makes, and keep their results, in 1, 2, 4 and 8
 // running results; none for a width of 0, the plain loop.
-std::vector<Reader> comparers(int bits, int lane_bytes);
+std::vector<Reader> comparers(int bits, int lane_size);

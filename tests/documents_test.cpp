@@ -6,8 +6,9 @@
 // on a real terminal, where each answer that the block shows is typed only
 // once the program waits for it.  A block that is neither fails, as an
 // example the test cannot run.  And the label table of HACKING.md names
-// exactly the labels that the build gives the tests, and the changelog's
-// newest entry the project's version.
+// exactly the labels that the build gives the tests, the changelog's
+// newest entry the project's version, and the benchmark's figures in the
+// README and bench/README.md those of the results files they link to.
 #include "cases.h"
 #include "child.h"
 #include "needs.h"
@@ -15,6 +16,7 @@
 #include "temporary_file.h"
 #include "builds.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -192,6 +194,33 @@ std::set<std::string> labels_in_the_table()
         }
     }
     return labels;
+}
+
+// The results files that a document links to, as its links name them
+// ("results/NAME" in bench/README.md, "bench/results/NAME" in the README),
+// each as the path of the file in the tree.
+std::vector<std::string> results_links(const std::string &document, const std::string &prefix)
+{
+    const std::string text = read_file(document);
+    const std::string opening = "](" + prefix + "results/";
+    std::vector<std::string> files;
+    for (std::size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, at + 1)) {
+        const std::size_t start = at + 2 + prefix.size() + 8;
+        files.push_back(RESULTS_FOLDER "/" + text.substr(start, text.find(')', start) - start));
+    }
+    return files;
+}
+
+// Every results file that the README and bench/README.md link to is in the
+// tree: a link to a file that was never committed fails.
+TEST(ResultsFiles, AreThoseTheDocumentsLinkTo)
+{
+    std::vector<std::string> files = results_links(README_PATH, "bench/");
+    for (const std::string &file : results_links(BENCH_README_PATH, ""))
+        files.push_back(file);
+    ASSERT_FALSE(files.empty()) << "no document links to a results file";
+    for (const std::string &file : files)
+        EXPECT_FALSE(read_file(file).empty()) << file << ": linked to, and not in the tree";
 }
 
 // The changelog's newest entry is the project's version, which the manual
