@@ -727,9 +727,11 @@ std::vector<std::int32_t> search_positions(std::int32_t n, double &comparisons)
 }
 
 // Times the program's choice of kernel on the line that x holds, at the
-// positions that the search takes, against the bytes ceiling of the same
-// line at the same positions in the same order, in the same pass; and
-// gives the table both.
+// positions that the search takes, between two rounds of the compare-only
+// passes of its lanes and width, of which the faster counts, and then the
+// bytes ceiling of the same line, all at the same positions in the same
+// order, in the same turn of passes; and gives the table the kernel and
+// both ceilings.
 void time_scale(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
@@ -739,10 +741,14 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
     double comparisons = 0;
     const std::vector<std::int32_t> positions = search_positions(n, comparisons);
     const std::vector<ByteReader> reads = byte_readers();
-    std::vector<double> rates, ceilings, shares;
+    const std::vector<Reader> compares = comparers(chosen.bits, bytes);
+    std::vector<double> rates, ceilings, compare_ceilings, byte_shares, compare_shares, limit_shares;
     std::int64_t sink = 0;
     for (int pass = 0; pass <= scale_passes; ++pass) {
+        const double compares_before = fastest_pass(compares, line, positions, comparisons, sink);
         const double rate = time_pass(scan_kernel, line, positions, comparisons, sink);
+        const double compare_ceiling =
+            std::max(compares_before, fastest_pass(compares, line, positions, comparisons, sink));
         double ceiling = 0;
         for (const ByteReader &read : reads)
             ceiling = std::max(ceiling, time_bytes(read, line, bytes, positions, comparisons, sink));
@@ -750,13 +756,25 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
             continue; // a warm-up
         rates.push_back(rate);
         ceilings.push_back(ceiling);
-        shares.push_back(rate / ceiling);
+        byte_shares.push_back(rate / ceiling);
+        limit_shares.push_back(rate / (compares.empty() ? ceiling : std::min(ceiling, compare_ceiling)));
+        if (compares.empty())
+            continue;
+        compare_ceilings.push_back(compare_ceiling);
+        compare_shares.push_back(rate / compare_ceiling);
     }
     const double to_gb = bytes / 1e9;
-    const std::string name = chosen.name + std::string("/") + std::to_string(8 * bytes);
-    table.row({lanes, std::to_string(n), name, figure_of(rates), Value(median(rates) * to_gb), figure_of(shares)});
-    table.row({lanes, std::to_string(n), "bytes ceiling", figure_of(ceilings), Value(median(ceilings) * to_gb),
-               Value(std::numeric_limits<double>::quiet_NaN())});
+    const Value none(std::numeric_limits<double>::quiet_NaN());
+    const std::string length = std::to_string(n);
+    const bool compares_bind = !compares.empty() && median(compare_ceilings) < median(ceilings);
+    table.row({lanes, length, chosen.name + std::string("/") + std::to_string(8 * bytes), figure_of(rates),
+               Value(median(rates) * to_gb), figure_of(byte_shares), figure_of(compare_shares),
+               figure_of(limit_shares), compares_bind ? "compares" : "bytes"});
+    table.row({lanes, length, "bytes ceiling", figure_of(ceilings), Value(median(ceilings) * to_gb), none, none, none,
+               ""});
+    if (!compares.empty())
+        table.row({lanes, length, std::to_string(chosen.bits) + "-bit compares", figure_of(compare_ceilings),
+                   Value(median(compare_ceilings) * to_gb), none, none, none, ""});
     kept = sink;
     end_scan();
 }
@@ -770,14 +788,19 @@ void time_scales()
         "passes; iqr as above; GB/s: the bytes of the lanes it reads, a second; of bytes: its rate\n"
         "against the fastest pass made beside it that only reads the same bytes at the same\n"
         "positions in the same order, in lanes of 1, 2, 4 or 8 bytes at every vector width this\n"
-        "processor has, in 1, 2, 4 or 8 running sums (the \"bytes ceiling\" rows).\n\n",
+        "processor has, in 1, 2, 4 or 8 running sums (the \"bytes ceiling\" rows); of compares:\n"
+        "against the fastest pass made beside it that makes its compares and keeps their results,\n"
+        "as In process has it (the \"compares\" rows); of limit and binds as there.\n\n",
         scale_passes);
     Table table("Scale", {{"lanes", 7},
                           {"n", 9},
                           {"kernel", 16},
                           {"comparisons/s", 13, "%.3e", 1, true},
                           {"GB/s", 8, "%.1f"},
-                          {"of bytes", 9, "%.0f%%", 100}});
+                          {"of bytes", 9, "%.0f%%", 100},
+                          {"of compares", 12, "%.0f%%", 100},
+                          {"of limit", 9, "%.0f%%", 100},
+                          {"binds", 8}});
     table.head();
     each_line(scale_lengths, [&](const char *lanes, std::int32_t n) { time_scale(table, lanes, n); });
     std::printf("\n");

@@ -323,6 +323,18 @@ int summarize_results(const std::string &path, const std::string &file)
         }
     std::printf("The compares bind in %d of its %d rows of vector kernels in process.\n", compares, rows);
 
+    // Where the chosen kernels of the Scale part read below 90 % of the bytes
+    // ceiling, from 100,000 heights up, and which ceiling binds them there.
+    std::string below;
+    for (const Line &l : lines)
+        if (l.part == "Scale" && l.figure == "of bytes" && number(l.n) >= 100000 && number(l.value) < 0.9)
+            below += std::string(below.empty() ? "" : "; ") + l.line + " n=" + l.n + ": " +
+                     quoted("%.0f %%", 100 * number(l.value)) + ", and " +
+                     quoted("%.0f %%", 100 * figures.value("Scale", l.line, l.n, l.subject, "of limit")) +
+                     " of the " + figures.text("Scale", l.line, l.n, l.subject, "binds") + ", which bind there";
+    std::printf("From 100,000 heights up, the chosen kernel reads below 90 %% of the bytes ceiling at %s.\n",
+                below.empty() ? "no length" : below.c_str());
+
     // The README's one figure.
     std::printf("ran %s times as fast\n",
                 quoted("%.2f", figures.value("Whole runs", "cm", "100000", "shipped", "x native")).c_str());
