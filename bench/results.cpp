@@ -321,7 +321,7 @@ int summarize_results(const std::string &path, const std::string &file)
             ++rows;
             compares += l.value == "compares";
         }
-    std::printf("The compares bind in %d of its %d rows of vector kernels in process.\n", compares, rows);
+    std::printf("The compares bind in %d of the %d *In process* rows of vector kernels.\n", compares, rows);
 
     // Where the chosen kernels of the Scale part read below 90 % of the bytes
     // ceiling, from 100,000 heights up, and which ceiling binds them there.
@@ -334,6 +334,49 @@ int summarize_results(const std::string &path, const std::string &file)
                      " of the " + figures.text("Scale", l.line, l.n, l.subject, "binds") + ", which bind there";
     std::printf("From 100,000 heights up, the chosen kernel reads below 90 %% of the bytes ceiling at %s.\n",
                 below.empty() ? "no length" : below.c_str());
+
+    // What each rule of the count rests on: in how many rows the program's
+    // choice is the faster of the two (a ratio above 1), against each other
+    // kernel and each form tried, by its name without its lanes; and in how
+    // many the aligned copy is, against each copy off a boundary.
+    std::vector<std::string> others;
+    std::map<std::string, std::pair<int, int>> faster; // by the other: rows where the choice is faster, rows
+    for (const Line &l : lines)
+        if (l.part == "Choice" && l.figure == "ratio") {
+            const std::string other = l.subject.substr(0, l.subject.find('/')) +
+                                      (l.subject.find("(tried)") != std::string::npos ? " (tried)" : "");
+            if (faster.count(other) == 0)
+                others.push_back(other);
+            faster[other].first += number(l.value) > 1;
+            ++faster[other].second;
+        }
+    for (const std::string &other : others)
+        std::printf("The program's choice is the faster against %s in %d of %d *Choice* rows.\n", other.c_str(),
+                    faster[other].first, faster[other].second);
+    for (const char *n : {"100000", "1000000"}) {
+        std::string rates;
+        for (const char *lanes : lane_widths)
+            rates += std::string(rates.empty() ? "" : lanes[0] == '3' ? " and " : ", ") +
+                     quoted("%.3g", figures.value("In process", lanes, n, chosen_kernel(lines, lanes),
+                                                  "comparisons/s"));
+        std::printf("At n=%s the chosen kernels make %s comparisons a second in 8, 16 and 32-bit lanes "
+                    "(*In process*).\n",
+                    n, rates.c_str());
+    }
+    for (const char *copy : {"copy +16", "copy +32", "copy +48"}) {
+        int slower = 0, rows = 0;
+        std::string others;
+        for (const Line &l : lines)
+            if (l.part == "Alignment" && l.subject == copy && l.figure == "time") {
+                ++rows;
+                if (number(l.value) > 1)
+                    ++slower;
+                else
+                    others += std::string(others.empty() ? ", all but " : " and ") + l.line + " n=" + l.n;
+            }
+        std::printf("The %s takes longer than the aligned copy in %d of %d *Alignment* rows%s.\n", copy, slower,
+                    rows, others.c_str());
+    }
 
     // The README's one figure.
     std::printf("ran %s times as fast\n",

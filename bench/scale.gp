@@ -32,12 +32,14 @@ do for [k = 1:words(levels)] {
     }
 }
 
-# The lengths and rates of the Scale rows of the lanes given, of the chosen
-# kernel (kernel 1) or of the bytes ceiling (kernel 0).
-rows(lanes, kernel) = sprintf("< awk -F'\t' '$1 == \"Scale\" && $2 == \"%s\" && $5 == \"comparisons/s\" && ($4 == \"bytes ceiling\") == %d { print $3 \"\t\" $6 }' '%s'", lanes, 1 - kernel, results)
+# The lengths and rates of the Scale rows of the lanes given: of the chosen
+# kernel, the subject of the rows with an "of bytes" figure, or of the
+# bytes ceiling.
+kernels(lanes) = sprintf("< awk -F'\t' '$1 == \"Scale\" && $2 == \"%s\" { if ($5 == \"of bytes\") chosen[$3] = $4; else if ($5 == \"comparisons/s\") rate[$3, $4] = $6 } END { for (n in chosen) print n \"\t\" rate[n, chosen[n]] }' '%s' | sort -n", lanes, results)
+ceilings(lanes) = sprintf("< awk -F'\t' '$1 == \"Scale\" && $2 == \"%s\" && $4 == \"bytes ceiling\" && $5 == \"comparisons/s\" { print $3 \"\t\" $6 }' '%s'", lanes, results)
 
 widths = "8-bit 16-bit 32-bit"
-plot for [k = 1:3] rows(word(widths, k), 1) using 1:2 with linespoints linewidth 2 linecolor k \
+plot for [k = 1:3] kernels(word(widths, k)) using 1:2 with linespoints linewidth 2 linecolor k \
          title word(widths, k) . " lanes, chosen kernel", \
-     for [k = 1:3] rows(word(widths, k), 0) using 1:2 with lines dashtype 2 linecolor k \
+     for [k = 1:3] ceilings(word(widths, k)) using 1:2 with lines dashtype 2 linecolor k \
          title word(widths, k) . " lanes, bytes ceiling"

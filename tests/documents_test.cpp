@@ -223,6 +223,56 @@ TEST(ResultsFiles, AreThoseTheDocumentsLinkTo)
         EXPECT_FALSE(read_file(file).empty()) << file << ": linked to, and not in the tree";
 }
 
+// What diaksor-bench --summary prints of a results file, line by line.
+std::vector<std::string> summary_of(const std::string &file)
+{
+    child::Options options;
+    options.native = true;
+    options.args = {"--summary", file};
+    const child::Result result = child::run(BENCH_PROGRAM, "", options);
+    EXPECT_EQ(result.status, 0) << BENCH_PROGRAM " --summary " << file << ": " << result.err;
+    std::vector<std::string> lines;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Every figure that the documents quote of a results file of the benchmark
+// is the file's: each line that diaksor-bench --summary prints of each
+// data file that bench/README.md links to stands in bench/README.md as it
+// is (its rows of tables, whole; its sentences, within a line), and the
+// README's one figure, of the file it links to, in the README.  A figure
+// edited by hand, or a new file linked where the figures are another's,
+// fails.
+TEST(ResultsFiles, FiguresAreThoseOfTheFile)
+{
+    const std::string bench_readme = read_file(BENCH_README_PATH), readme = read_file(README_PATH);
+    const std::vector<std::string> bench_lines = lines_of(BENCH_README_PATH);
+    int summarized = 0;
+    for (const std::string &file : results_links(BENCH_README_PATH, "")) {
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".tsv") != 0)
+            continue; // a printout of an earlier run, which no program reads
+        ++summarized;
+        const std::vector<std::string> readme_files = results_links(README_PATH, "bench/");
+        const bool readme_links = std::find(readme_files.begin(), readme_files.end(), file) != readme_files.end();
+        for (const std::string &line : summary_of(file)) {
+            if (line.rfind("| ", 0) == 0) {
+                EXPECT_NE(std::find(bench_lines.begin(), bench_lines.end(), line), bench_lines.end())
+                    << "bench/README.md has no row \"" << line << "\" (diaksor-bench --summary " << file << ")";
+            } else if (line.rfind("ran ", 0) == 0) {
+                if (readme_links) {
+                    EXPECT_NE(readme.find(line), std::string::npos) << "README.md does not say \"" << line << "\"";
+                }
+            } else {
+                EXPECT_NE(bench_readme.find(line), std::string::npos)
+                    << "bench/README.md does not say \"" << line << "\" (diaksor-bench --summary " << file << ")";
+            }
+        }
+    }
+    EXPECT_GE(summarized, 1) << "bench/README.md links to no results file that diaksor-bench reads";
+}
+
 // The changelog's newest entry is the project's version, which the manual
 // page and the package carry: the one place where the version is typed a
 // second time.
