@@ -197,11 +197,11 @@ Row row_of(const Kernels &set, Scan kernel, int w, const std::string &name)
 constexpr int passes = 21;
 volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
 
-// Positions spread evenly over a line of n, as many as make some 4 * 10^8
+// Positions placed evenly along a line of n, as many as make some 4 * 10^8
 // comparisons a pass, whose mean is that of the whole search; comparisons
 // is set to their sum.  They are odd and even in turn, as the search's are,
 // since a kernel reads a line up or down by the parity of the position.
-std::vector<std::int32_t> spread_positions(std::int32_t n, double &comparisons)
+std::vector<std::int32_t> positions_along(std::int32_t n, double &comparisons)
 {
     const auto count = static_cast<std::int32_t>(8e8 / n);
     std::vector<std::int32_t> positions;
@@ -286,7 +286,7 @@ double fastest_pass(const std::vector<Reader> &passes_of, const void *line, cons
 void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, const void *line, std::vector<Row> rows)
 {
     double comparisons = 0;
-    const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
+    const std::vector<std::int32_t> positions = positions_along(n, comparisons);
     Placed storage;
     const void *aligned = storage.place(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_size), 0);
     const std::vector<ByteReader> reads = byte_readers();
@@ -413,7 +413,7 @@ template <std::size_t count, class Time> void each_line(const std::int32_t (&of_
 void time_kernels()
 {
     std::printf(
-        "In process: comparisons/s, the median of %d passes of each kernel over positions spread evenly\n"
+        "In process: comparisons/s, the median of %d passes of each kernel over positions placed evenly\n"
         "along a line of n heights; iqr: the upper quartile of the passes less the lower, as a share\n"
         "of the median; share: the kernel's rate against the fastest pass that only reads and adds up\n"
         "the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native), the median\n"
@@ -560,7 +560,7 @@ std::vector<Form> tried_forms([[maybe_unused]] const Kernels &set, [[maybe_unuse
 // Times, on the line that x holds, the program's choice against every other
 // kernel of the table that this processor runs in the same lanes, and the
 // forms tried for its own lanes, all on the line as the program narrows it,
-// in turn within each pass, the order turned round by one each pass; and
+// in turn within each pass, the order rotated by one each pass; and
 // gives the table, for each other form, the median over the passes of the
 // choice's rate against its rate in the same pass, with the range of those
 // ratios.  Stops the run where a form's counts add up to other than the
@@ -579,7 +579,7 @@ void time_choice(Table &table, const char *lanes, std::int32_t n)
         forms.push_back({form.name + width + " (tried)", form.count});
     const void *line = taken_line();
     double comparisons = 0;
-    const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
+    const std::vector<std::int32_t> positions = positions_along(n, comparisons);
     std::vector<std::vector<double>> ratios(forms.size());
     std::int64_t sink = 0;
     for (int pass = 0; pass <= passes; ++pass) {
@@ -643,7 +643,7 @@ void time_alignment(Table &table, const char *lanes, std::int32_t n)
     constexpr std::size_t offsets[] = {0, 16, 32, 48};
     Placed storage;
     double comparisons = 0;
-    const std::vector<std::int32_t> positions = spread_positions(n, comparisons);
+    const std::vector<std::int32_t> positions = positions_along(n, comparisons);
     const std::size_t lines = 1 + std::size(offsets);
     std::vector<std::vector<double>> rates(lines), ratios(lines);
     std::int64_t sink = 0;
@@ -697,7 +697,7 @@ constexpr std::int32_t scale_lengths[] = {1000,   3000,    10000,   30000,    10
 constexpr int scale_passes = 7;
 
 // Positions as the search takes them, one after the other, in runs of
-// run_length spread evenly over a line of n, as many runs as make some
+// run_length placed evenly along a line of n, as many runs as make some
 // 2 * 10^8 comparisons, whose mean is that of the whole search; or, where
 // the whole search makes fewer, the whole search, over and over.
 // comparisons is set to their sum.
@@ -783,7 +783,7 @@ void time_scales()
 {
     std::printf(
         "Scale: the program's own choice of kernel on lines of n heights, in each lane width, at\n"
-        "positions taken as the search takes them, one after the other, in runs of 16 spread evenly\n"
+        "positions taken as the search takes them, one after the other, in runs of 16 placed evenly\n"
         "over the line (the whole search over and over on the shortest lines), the median of %d\n"
         "passes; iqr as above; GB/s: the bytes of the lanes it reads, a second; of bytes: its rate\n"
         "against the fastest pass made beside it that only reads the same bytes at the same\n"
@@ -956,7 +956,7 @@ double bytes_ceiling(const Case &c, int bytes)
     prepare_line(kernels[0], w, *std::min_element(x.begin(), x.end()));
     const void *line = taken_line();
     double comparisons = 0;
-    const std::vector<std::int32_t> positions = spread_positions(c.n, comparisons);
+    const std::vector<std::int32_t> positions = positions_along(c.n, comparisons);
     Placed storage;
     const void *aligned = storage.place(line, x.size() * static_cast<std::size_t>(bytes), 0);
     std::int64_t sink = 0;
