@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -159,6 +158,45 @@ double number(const std::string &text)
     return end != text.c_str() && *end == '\0' ? value : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The lines of a results file, by their keys.
+class Figures {
+public:
+    explicit Figures(const std::vector<Line> &lines)
+    {
+        for (const Line &l : lines)
+            by_key_[l.key()] = &l;
+    }
+    // The line of a key; null where the file has none.
+    const Line *find(const std::string &key) const
+    {
+        const auto found = by_key_.find(key);
+        return found == by_key_.end() ? nullptr : found->second;
+    }
+    // The value of a figure; empty where the file has none.
+    std::string text(const std::string &part, const std::string &line, const std::string &n,
+                     const std::string &subject, const std::string &figure) const
+    {
+        const Line *found = find(Line{part, line, n, subject, figure, "", ""}.key());
+        return found == nullptr ? "" : found->value;
+    }
+    double value(const std::string &part, const std::string &line, const std::string &n, const std::string &subject,
+                 const std::string &figure) const
+    {
+        return number(text(part, line, n, subject, figure));
+    }
+
+private:
+    std::map<std::string, const Line *> by_key_;
+};
+
+// Prints a line of a comparison: the keys of l, the old and the new value,
+// and what follows them.
+void print_compared(const Line &l, const std::string &old_value, const std::string &new_value, const char *after)
+{
+    std::printf("%-11s %-7s %-9s %-28s %-14s %12s %12s %s\n", l.part.c_str(), l.line.c_str(), l.n.c_str(),
+                l.subject.c_str(), l.figure.c_str(), old_value.c_str(), new_value.c_str(), after);
+}
+
 } // namespace
 
 int compare_results(const std::string &old_path, const std::string &new_path)
@@ -177,66 +215,35 @@ int compare_results(const std::string &old_path, const std::string &new_path)
                 "interquartile ranges, where both have one.\n\n");
     std::printf("%-11s %-7s %-9s %-28s %-14s %12s %12s %8s\n", "part", "line", "n", "subject", "figure", "old",
                 "new", "new/old");
-    std::map<std::string, const Line *> old_by_key;
-    for (const Line &l : old_lines)
-        old_by_key[l.key()] = &l;
-    std::set<std::string> matched;
+    const Figures old_figures(old_lines), new_figures(new_lines);
     for (const Line &l : new_lines) {
-        const auto found = old_by_key.find(l.key());
-        if (found == old_by_key.end()) {
-            std::printf("%-11s %-7s %-9s %-28s %-14s %12s %12s   only in new\n", l.part.c_str(), l.line.c_str(),
-                        l.n.c_str(), l.subject.c_str(), l.figure.c_str(), "", l.value.c_str());
+        const Line *o = old_figures.find(l.key());
+        if (o == nullptr) {
+            print_compared(l, "", l.value, "  only in new");
             continue;
         }
-        matched.insert(l.key());
-        const Line &o = *found->second;
-        const double a = number(o.value), b = number(l.value);
+        const double a = number(o->value), b = number(l.value);
         char ratio[32] = "-";
         const char *mark = "";
         if (!std::isnan(a) && !std::isnan(b) && a != 0) {
             std::snprintf(ratio, sizeof ratio, "%.3f", b / a);
-            const double range = std::max(number(o.iqr), number(l.iqr));
+            const double range = std::max(number(o->iqr), number(l.iqr));
             if (!std::isnan(range) && std::fabs(b / a - 1) > range)
                 mark = " *";
-        } else if (o.value != l.value) {
+        } else if (o->value != l.value) {
             mark = " (changed)";
         }
-        std::printf("%-11s %-7s %-9s %-28s %-14s %12s %12s %8s%s\n", l.part.c_str(), l.line.c_str(), l.n.c_str(),
-                    l.subject.c_str(), l.figure.c_str(), o.value.c_str(), l.value.c_str(), ratio, mark);
+        char after[48];
+        std::snprintf(after, sizeof after, "%8s%s", ratio, mark);
+        print_compared(l, o->value, l.value, after);
     }
     for (const Line &o : old_lines)
-        if (matched.count(o.key()) == 0)
-            std::printf("%-11s %-7s %-9s %-28s %-14s %12s %12s   only in old\n", o.part.c_str(), o.line.c_str(),
-                        o.n.c_str(), o.subject.c_str(), o.figure.c_str(), o.value.c_str(), "");
+        if (new_figures.find(o.key()) == nullptr)
+            print_compared(o, o.value, "", "  only in old");
     return 0;
 }
 
 namespace {
-
-// The lines of a results file, by their keys.
-class Figures {
-public:
-    explicit Figures(const std::vector<Line> &lines)
-    {
-        for (const Line &l : lines)
-            by_key_[l.key()] = &l;
-    }
-    // The value of a figure; empty where the file has none.
-    std::string text(const std::string &part, const std::string &line, const std::string &n,
-                     const std::string &subject, const std::string &figure) const
-    {
-        const auto found = by_key_.find(part + "\t" + line + "\t" + n + "\t" + subject + "\t" + figure);
-        return found == by_key_.end() ? "" : found->second->value;
-    }
-    double value(const std::string &part, const std::string &line, const std::string &n, const std::string &subject,
-                 const std::string &figure) const
-    {
-        return number(text(part, line, n, subject, figure));
-    }
-
-private:
-    std::map<std::string, const Line *> by_key_;
-};
 
 // A figure as the documents quote it: with the format given, or "?" where
 // the file has none, so that a document quoting it cannot agree.
