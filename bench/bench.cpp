@@ -41,6 +41,7 @@
 #endif
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <sched.h>
@@ -239,14 +240,14 @@ double time_bytes(const ByteReader &reader, const void *line, int lane_size,
 }
 
 // The fastest pass of the byte readers over the bytes before each position
-// of a line in lanes of lane_size bytes, read from its aligned copy and
-// where it lies, in comparisons a second.
-double fastest_read(const std::vector<ByteReader> &reads, const void *aligned, const void *line, int lane_size,
+// of a line in lanes of lane_size bytes, read from each of the places given
+// (its aligned copy, where it lies), in comparisons a second.
+double fastest_read(const std::vector<ByteReader> &reads, std::initializer_list<const void *> places, int lane_size,
                     const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
 {
     double fastest = 0;
     for (const ByteReader &read : reads)
-        for (const void *bytes : {aligned, line})
+        for (const void *bytes : places)
             fastest = std::max(fastest, time_bytes(read, bytes, lane_size, positions, comparisons, sink));
     return fastest;
 }
@@ -276,6 +277,21 @@ double fastest_pass(const std::vector<Reader> &passes_of, const void *line, cons
     return fastest;
 }
 
+// A kernel's pass, and its compare ceiling: the faster of the compare-only
+// passes timed just before it and just after it, so that the machine's
+// drift from the kernel's pass to its ceiling counts against the kernel.
+struct Bounded {
+    double rate, compare_ceiling;
+};
+
+Bounded time_between_compares(Scan count, const std::vector<Reader> &compares, const void *line,
+                              const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
+{
+    const double before = fastest_pass(compares, line, positions, comparisons, sink);
+    const double rate = time_pass(count, line, positions, comparisons, sink);
+    return {rate, std::max(before, fastest_pass(compares, line, positions, comparisons, sink))};
+}
+
 // Times the rows on one line of n heights in lanes of lane_size bytes, each
 // pass of each row between two rounds of the compare-only passes of its
 // lanes, of which the faster counts, so that the machine's drift from the
@@ -295,13 +311,12 @@ void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, c
     for (int pass = 0; pass <= passes; ++pass) {
         std::vector<double> rates, ceilings, compare_ceilings;
         for (Row &row : rows) {
-            const double compares_before = fastest_pass(row.compares, line, positions, comparisons, sink);
-            rates.push_back(time_pass(row.count, line, positions, comparisons, sink));
-            compare_ceilings.push_back(
-                std::max(compares_before, fastest_pass(row.compares, line, positions, comparisons, sink)));
+            const Bounded timed = time_between_compares(row.count, row.compares, line, positions, comparisons, sink);
+            rates.push_back(timed.rate);
+            compare_ceilings.push_back(timed.compare_ceiling);
             ceilings.push_back(fastest_pass(row.ceiling, line, positions, comparisons, sink));
         }
-        const double byte_ceiling = fastest_read(reads, aligned, line, lane_size, positions, comparisons, sink);
+        const double byte_ceiling = fastest_read(reads, {aligned, line}, lane_size, positions, comparisons, sink);
         if (pass == 0)
             continue; // a warm-up
         byte_rates.push_back(byte_ceiling);
@@ -745,13 +760,9 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
     std::vector<double> rates, ceilings, compare_ceilings, byte_shares, compare_shares, limit_shares;
     std::int64_t sink = 0;
     for (int pass = 0; pass <= scale_passes; ++pass) {
-        const double compares_before = fastest_pass(compares, line, positions, comparisons, sink);
-        const double rate = time_pass(scan_kernel, line, positions, comparisons, sink);
-        const double compare_ceiling =
-            std::max(compares_before, fastest_pass(compares, line, positions, comparisons, sink));
-        double ceiling = 0;
-        for (const ByteReader &read : reads)
-            ceiling = std::max(ceiling, time_bytes(read, line, bytes, positions, comparisons, sink));
+        const auto [rate, compare_ceiling] =
+            time_between_compares(scan_kernel, compares, line, positions, comparisons, sink);
+        const double ceiling = fastest_read(reads, {line}, bytes, positions, comparisons, sink);
         if (pass == 0)
             continue; // a warm-up
         rates.push_back(rate);
@@ -960,7 +971,7 @@ double bytes_ceiling(const Case &c, int bytes)
     Placed storage;
     const void *aligned = storage.place(line, x.size() * static_cast<std::size_t>(bytes), 0);
     std::int64_t sink = 0;
-    const double fastest = fastest_read(byte_readers(), aligned, line, bytes, positions, comparisons, sink);
+    const double fastest = fastest_read(byte_readers(), {aligned, line}, bytes, positions, comparisons, sink);
     kept = sink;
     end_scan();
     return fastest * bytes;
