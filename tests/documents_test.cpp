@@ -249,12 +249,12 @@ TEST(ResultsFiles, FiguresAreThoseOfTheFile)
 {
     const std::string bench_readme = read_file(BENCH_README_PATH), readme = read_file(README_PATH);
     const std::vector<std::string> bench_lines = lines_of(BENCH_README_PATH);
+    const std::vector<std::string> readme_files = results_links(README_PATH, "bench/");
     int summarized = 0;
     for (const std::string &file : results_links(BENCH_README_PATH, "")) {
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".tsv") != 0)
             continue; // a printout of an earlier run, which no program reads
         ++summarized;
-        const std::vector<std::string> readme_files = results_links(README_PATH, "bench/");
         const bool readme_links = std::find(readme_files.begin(), readme_files.end(), file) != readme_files.end();
         for (const std::string &line : summary_of(file)) {
             if (line.rfind("| ", 0) == 0) {
