@@ -639,7 +639,16 @@ SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
 
 /* The build defines VECTOR_SCAN where its table of targets lists vector
  * kernels for the target; the #errors below guard against a row that
- * lists them where this file has none. */
+ * lists them where this file has none.  The kernels of the newer vector
+ * architectures, riscv64 and loong64, need GCC 14 or later, the compilers
+ * that the table names for them: earlier ones, and Clang, take no vector
+ * target there. */
+#if defined(__clang__) || __GNUC__ < 14
+#define NEWER_VECTOR_TARGETS 0
+#else
+#define NEWER_VECTOR_TARGETS 1
+#endif
+
 #if !defined(VECTOR_SCAN)
 
 /* The plain loop needs nothing of the processor. */
@@ -839,9 +848,8 @@ Features read_features(Report capabilities)
 #elif defined(__riscv) && __riscv_xlen == 64
 
 /* riscv64: 128-bit vectors, where the processor has the vector extension
- * (V 1.0), from the compilers that the build's table of targets names for
- * them; the others take no target attribute there. */
-#if defined(__clang__) || __GNUC__ < 14
+ * (V 1.0). */
+#if !NEWER_VECTOR_TARGETS
 #error "no vector kernels for riscv64 from this compiler"
 #endif
 
@@ -872,11 +880,10 @@ Features read_features(Report capabilities)
 
 #elif defined(__loongarch64)
 
-/* loong64: 128-bit vectors, with LSX, which its baseline (la64v1.0) has,
- * from the compilers that the build's table of targets names for them.
+/* loong64: 128-bit vectors, with LSX, which its baseline (la64v1.0) has.
  * GCC 14 takes no target attribute there, so the 256-bit LASX vectors
  * cannot be chosen at run time in this file. */
-#if defined(__clang__) || __GNUC__ < 14
+#if !NEWER_VECTOR_TARGETS
 #error "no vector kernels for loong64 from this compiler"
 #endif
 #ifndef __loongarch_sx
@@ -896,7 +903,7 @@ NothingAsked ask_processor()
 }
 
 #else
-#error "no vector kernels for this architecture: they are for x86, ARM, 64-bit POWER, s390x, riscv64 and loong64"
+#error "main.cpp has no block of vector kernels for this architecture"
 #endif
 
 /* What this processor has, asked and read the first time it is needed. */

@@ -586,12 +586,18 @@ void time_choice(Table &table, const char *lanes, std::int32_t n)
     const int w = taken_lanes();
     const Kernels &chosen = choose_set(processor_features());
     const std::string width = "/" + std::to_string(8 * lane_bytes(w));
-    std::vector<Form> forms{{chosen.name + width, scan_kernel}};
+    std::vector<Form> forms;
+    forms.push_back({chosen.name + width, scan_kernel});
     for (const Kernels &set : kernels)
         if (&set != &chosen && runs_in_lanes(set, w))
             forms.push_back({set.name + width, set.count[w]});
     for (const Form &form : tried_forms(chosen, w))
         forms.push_back({form.name + width + " (tried)", form.count});
+    if (forms.size() == 1) { // nothing to time it against, as in a build of the plain loop alone
+        table.row({lanes, std::to_string(n), "none", forms[0].name, Value(std::numeric_limits<double>::quiet_NaN())});
+        end_scan();
+        return;
+    }
     const void *line = taken_line();
     double comparisons = 0;
     const std::vector<std::int32_t> positions = positions_along(n, comparisons);
@@ -620,8 +626,6 @@ void time_choice(Table &table, const char *lanes, std::int32_t n)
     }
     for (std::size_t f = 1; f < forms.size(); ++f)
         table.row({lanes, std::to_string(n), forms[f].name, forms[0].name, figure_of(ratios[f])});
-    if (forms.size() == 1)
-        table.row({lanes, std::to_string(n), "none", forms[0].name, Value(std::numeric_limits<double>::quiet_NaN())});
     kept = sink;
     end_scan();
 }
@@ -633,12 +637,17 @@ void time_choices()
         "this processor runs in the same lanes, and against the forms tried for its own lanes, on\n"
         "the same line, in turn in each of %d passes; ratio: the median over the passes of the\n"
         "choice's rate against the other's in the same pass (above 1: the choice is faster);\n"
-        "iqr: the upper quartile of the ratios less the lower, as a share of the median.\n"
+        "iqr: the upper quartile of the ratios less the lower, as a share of the median.\n",
+        passes);
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+    std::printf(
         "\"(tried)\": a form of the chosen set's count that was tried and not kept, which the\n"
         "program does not carry: 2 or 8 running counts in place of %d, the rounds read up only in\n"
         "place of down at odd positions, on 512 bits the compare's vector subtracted in place of\n"
-        "its mask added, or half of the running counts popcounts of the mask.\n\n",
-        passes, running_counts);
+        "its mask added, or half of the running counts popcounts of the mask.\n",
+        running_counts);
+#endif
+    std::printf("\n");
     Table table("Choice", {{"lanes", 7}, {"n", 8}, {"other", 28}, {"chosen", 10}, {"ratio", 9, "%.3f", 1, true}});
     table.head();
     each_line(lengths, [&](const char *lanes, std::int32_t n) { time_choice(table, lanes, n); });
@@ -884,7 +893,7 @@ std::vector<Program> programs()
 {
     std::vector<Program> all;
     std::istringstream list(BENCH_PROGRAMS);
-    for (std::string path; std::getline(list, path, ':');) {
+    for (std::string path; std::getline(list, path);) {
         const std::string file = path.substr(path.rfind('/') + 1);
         all.push_back({path, file == "diaksor" ? "shipped" : file});
     }

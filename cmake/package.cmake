@@ -2,32 +2,72 @@
 
 include(GNUInstallDirs)
 
-# The date of the release: that of the last commit, or SOURCE_DATE_EPOCH
-# where it is set, so that the manual page and the package come out the same
-# from the same commit.  A tree without its git history (or without git)
-# has neither, and carries the day of the build, as configuring says.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
+# The date of the release: SOURCE_DATE_EPOCH where it is set (an empty one
+# counts as unset), or else the date of the last commit, where the source
+# folder is the top of a git work tree of its own, so that the manual page
+# and the package come out the same from the same commit.  Elsewhere (no
+# git, a tree without its history, a tree unpacked inside another
+# repository's work tree, a repository that git refuses to read) it is the
+# day of the build, and configuring says why.  git is asked in English, so
+# that its reason can be read.
+set(release_epoch "")
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(release_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(why "SOURCE_DATE_EPOCH is \"${release_epoch}\", not a number of seconds")
 else()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE release_epoch
-      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(why "SOURCE_DATE_EPOCH is empty, and ")
+  else()
+    set(why "no SOURCE_DATE_EPOCH, and ")
   endif()
+  find_package(Git QUIET)
+  if(NOT GIT_FOUND)
+    string(APPEND why "git is not found")
+  else()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${GIT_EXECUTABLE} rev-parse --show-toplevel
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE failed OUTPUT_VARIABLE top ERROR_VARIABLE said
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(top "${top}" REALPATH)
+    get_filename_component(source "${PROJECT_SOURCE_DIR}" REALPATH)
+    if(failed AND said MATCHES "not a git repository")
+      string(APPEND why "no git history here")
+    elseif(failed)
+      string(REGEX REPLACE "\n.*" "" said "${said}")
+      string(APPEND why "git does not read the history here (${said})")
+    elseif(NOT top STREQUAL source)
+      string(APPEND why "the history here is that of ${top}, a git work tree that holds this one")
+    else()
+      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE release_epoch
+        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      string(APPEND why "no commit in the git history here")
+    endif()
+  endif()
+endif()
+# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH; the variable is
+# then put back as it was, unset where it was unset: some compilers refuse
+# to compile under an empty one, and every check after this would fail.
+set(had_epoch OFF)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(had_epoch ON)
+  set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+  unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 set(build_day OFF)
 if(NOT release_epoch MATCHES "^[0-9]+$")
   string(TIMESTAMP release_epoch "%s" UTC)
   set(build_day ON)
 endif()
-set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} "${release_epoch}")
 string(TIMESTAMP DIAKSOR_DATE "%Y-%m-%d" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+if(had_epoch)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+else()
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
 if(build_day)
   message(STATUS "Date: ${DIAKSOR_DATE}, the day of this build, in the manual page and the package: "
-    "no git history here and no SOURCE_DATE_EPOCH, so another day's build differs")
+    "${why}, so another day's build differs")
 endif()
 
 # The manual page carries the version and the date of the build.

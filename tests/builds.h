@@ -3,7 +3,7 @@
 // as a compiler without vector kernels builds it.  They are this tree's
 // own, unless DIAKSOR_TESTED names others when the tests run, such as a
 // cross build's: the shipped program, then the plain one where that build
-// has one, separated by a colon.
+// has one, one path a line, as a tree's file "programs" lists them.
 #pragma once
 
 #include <cstdlib>
@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-// The items of a list separated by colons, as the build hands paths over.
-inline std::vector<std::string> split_list(const std::string &list)
+// The lines of a list, as the build hands paths over: whole, for a path
+// may hold a colon or a space.
+inline std::vector<std::string> split_lines(const std::string &list)
 {
     std::vector<std::string> items;
     std::istringstream in(list);
-    for (std::string item; std::getline(in, item, ':');)
+    for (std::string item; std::getline(in, item);)
         items.push_back(item);
     return items;
 }
@@ -27,7 +28,7 @@ inline const std::vector<std::string> &builds()
 {
     static const std::vector<std::string> all = [] {
         std::vector<std::string> some{"shipped", "plain"};
-        some.resize(split_list(TESTED_PATHS).size());
+        some.resize(split_lines(TESTED_PATHS).size());
         return some;
     }();
     return all;
@@ -39,7 +40,7 @@ inline std::string program_of(const std::string &build)
 {
     static const std::vector<std::string> paths = [] {
         const char *named = std::getenv("DIAKSOR_TESTED");
-        return split_list(named != nullptr && *named != '\0' ? named : TESTED_PATHS);
+        return split_lines(named != nullptr && *named != '\0' ? named : TESTED_PATHS);
     }();
     const std::size_t k = build == "shipped" ? 0 : 1;
     return k < paths.size() ? paths[k] : "";

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -267,6 +268,23 @@ bool Process::await_output(std::size_t size, std::chrono::milliseconds timeout)
         if (!pump(false, deadline))
             return false;
     return result_.out.size() >= size;
+}
+
+bool Process::asleep(std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::min(deadline_, Clock::now() + timeout);
+    const std::string stat = "/proc/" + std::to_string(pid_) + "/stat";
+    for (; Clock::now() < deadline; std::this_thread::sleep_for(1ms)) {
+        std::ifstream file(stat);
+        std::string fields;
+        std::getline(file, fields);
+        const std::size_t state = fields.rfind(") ");
+        if (state == std::string::npos || fields.compare(state + 2, 1, "Z") == 0)
+            return false;
+        if (fields.compare(state + 2, 1, "S") == 0)
+            return true;
+    }
+    return false;
 }
 
 Result Process::finish()

@@ -115,6 +115,10 @@ public:
     {
         return await_output(text.size(), timeout) && out() == text;
     }
+    // Waits until the program sleeps, as it does in a read, or in a poll for
+    // input or output, that finds nothing to do yet; false when it ends, or
+    // does not sleep within the timeout.
+    bool asleep(std::chrono::milliseconds timeout = 5s) const;
     // Output collected so far.
     const std::string &out() const { return result_.out; }
     // The program's process.

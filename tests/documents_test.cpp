@@ -286,7 +286,7 @@ TEST(Changelog, NewestEntryIsTheProjectsVersion)
 TEST(LabelTable, NamesEveryLabelOfTheBuild)
 {
     std::set<std::string> built;
-    for (const std::string &label : split_list(LABELS))
+    for (const std::string &label : split_lines(LABELS))
         built.insert(label);
     EXPECT_EQ(labels_in_the_table(), built);
 }

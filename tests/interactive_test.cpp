@@ -34,6 +34,15 @@ void PrintTo(const RunStreams &c, std::ostream *os) { *os << c.name; }
 
 class InteractiveTest : public PosixWhereAsked<RunStreams> {};
 
+// A program that is sent each answer only once it sleeps: in its read, or,
+// on a non-blocking input, in its wait for one, so that the answer cannot
+// be there before it looks.
+struct Sleeper {
+    child::Process &program;
+    bool shows(const std::string &text) { return program.shows(text); }
+    bool send(const std::string &keys) { return program.asleep() && program.send(keys); }
+};
+
 TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
 {
     child::Options options;
@@ -42,7 +51,8 @@ TEST_P(InteractiveTest, EveryRequestIsVisibleBeforeItsAnswer)
     child::Process program(shipped(), options);
     const std::string &end = GetParam().end;
     std::string shown = count_request;
-    ASSERT_TRUE(converse(program, shown,
+    Sleeper sleeper{program};
+    ASSERT_TRUE(converse(sleeper, shown,
                          on_pipes({{"abc" + end, not_natural},
                                    {"3" + end, height_request(1)},
                                    {"0" + end, not_natural},
