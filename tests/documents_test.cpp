@@ -242,9 +242,9 @@ std::vector<std::string> summary_of(const std::string &file)
 // is the file's: each line that diaksor-bench --summary prints of each
 // data file that bench/README.md links to stands in bench/README.md as it
 // is (its rows of tables, whole; its sentences, within a line), and the
-// README's one figure, of the file it links to, in the README.  A figure
-// edited by hand, or a new file linked where the figures are another's,
-// fails.
+// README's one figure, of the file it links to, in the README.  A figure of
+// those lines edited by hand, or a new file linked where the figures are
+// another's, fails; a figure that --summary does not print is not checked.
 TEST(ResultsFiles, FiguresAreThoseOfTheFile)
 {
     const std::string bench_readme = read_file(BENCH_README_PATH), readme = read_file(README_PATH);
