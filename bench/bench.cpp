@@ -1,8 +1,10 @@
 // The benchmark, in five parts, shown on standard output as tables, with
 // what each column means, and written as data to a results file of its own
 // (results.h), named by the processor and the time, in the build tree.
-// With --compare OLD NEW it compares two results files instead, and with
-// --summary FILE it prints what the documents quote of one.
+// With --compare OLD NEW it compares two results files instead; with
+// --summary FILE... it prints what bench/README.md quotes of results files,
+// and with --write-summary PAGE it rewrites that in the page; with --figure
+// it prints one figure of a results file.
 //
 // In process: every kernel of the program's table that this processor can
 // run, called directly on lines narrowed by the program's own code, each
@@ -120,8 +122,8 @@ std::vector<std::pair<std::string, long>> caches()
 }
 
 // Opens the results file of this run, in the build tree, and writes what
-// it ran on; stops the run where it cannot.
-void start_results()
+// it ran on and the parts it runs; stops the run where it cannot.
+void start_results(const std::string &parts)
 {
     const std::time_t now = std::time(nullptr);
     char date[32], started[32];
@@ -140,7 +142,8 @@ void start_results()
                                                  {"compiler", compiler},
                                                  {"flags", BENCH_FLAGS},
                                                  {"started", started},
-                                                 {"commit", BENCH_COMMIT}});
+                                                 {"commit", BENCH_COMMIT},
+                                                 {"parts", parts}});
     const std::string path = std::string(RESULTS_DIR) + "/" + processor_slug(cpu) + "-" + date + ".tsv";
     if (!open_results(path, header)) {
         std::perror(path.c_str());
@@ -1120,18 +1123,41 @@ int main(int argc, char **argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--compare")
         return compare_results(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "--summary")
-        return summarize_results(args[1], "results/" + args[1].substr(args[1].rfind('/') + 1));
-    if (!args.empty()) {
-        std::fprintf(stderr, "usage: diaksor-bench [--compare OLD NEW | --summary FILE]\n");
-        return 2;
+    if (args.size() >= 2 && args[0] == "--summary")
+        return summarize_results({args.begin() + 1, args.end()});
+    if (args.size() == 2 && args[0] == "--write-summary")
+        return write_summary(args[1]);
+    if (args.size() == 7 && args[0] == "--figure")
+        return print_figure(args[1], {args.begin() + 2, args.end()});
+    // The parts, in the order of a whole run, by the names their tables
+    // print; --part NAME, as often as wanted, runs only those named.
+    const std::pair<std::string, void (*)()> parts[] = {{"In process", time_kernels},
+                                                        {"Choice", time_choices},
+                                                        {"Alignment", time_alignments},
+                                                        {"Scale", time_scales},
+                                                        {"Whole runs", time_programs}};
+    std::vector<std::string> asked;
+    for (std::size_t k = 0; k < args.size(); k += 2) {
+        const auto named = [&](const auto &part) { return k + 1 < args.size() && part.first == args[k + 1]; };
+        if (args[k] != "--part" || std::none_of(std::begin(parts), std::end(parts), named)) {
+            std::fprintf(stderr, "usage: diaksor-bench [--part NAME]... | --compare OLD NEW | --summary FILE... |\n"
+                                 "                     --write-summary PAGE | --figure FILE PART LINE N SUBJECT FIGURE\n"
+                                 "the parts:");
+            for (const auto &part : parts)
+                std::fprintf(stderr, " \"%s\"", part.first.c_str());
+            std::fprintf(stderr, "\n");
+            return 2;
+        }
+        asked.push_back(args[k + 1]);
     }
-    start_results();
-    time_kernels();
-    time_choices();
-    time_alignments();
-    time_scales();
-    time_programs();
+    std::string ran;
+    for (const auto &[name, time] : parts)
+        if (asked.empty() || std::find(asked.begin(), asked.end(), name) != asked.end())
+            ran += (ran.empty() ? "" : ", ") + name;
+    start_results(ran);
+    for (const auto &[name, time] : parts)
+        if (asked.empty() || std::find(asked.begin(), asked.end(), name) != asked.end())
+            time();
     if (!close_results()) {
         std::perror("the results file");
         return 1;

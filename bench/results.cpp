@@ -189,6 +189,15 @@ private:
     std::map<std::string, const Line *> by_key_;
 };
 
+// Tells whether the run of a results file ran a part: those its header
+// names, or every part where it names none, as a file of a run that knew
+// no other.
+bool ran(const Header &header, const std::string &part)
+{
+    const std::string parts = ", " + header["parts"] + ", ";
+    return header["parts"].empty() || parts.find(", " + part + ", ") != std::string::npos;
+}
+
 // Prints a line of a comparison: the keys of l, the old and the new value,
 // and what follows them.
 void print_compared(const Line &l, const std::string &old_value, const std::string &new_value, const char *after)
@@ -212,11 +221,14 @@ int compare_results(const std::string &old_path, const std::string &new_path)
                 old_header["processor"].c_str(), old_header["commit"].c_str(), new_path.c_str(),
                 new_header["processor"].c_str(), new_header["commit"].c_str());
     std::printf("new/old: the new figure against the old; *: they differ by more than the larger of their\n"
-                "interquartile ranges, where both have one.\n\n");
+                "interquartile ranges, where both have one; of the parts that both runs ran.\n\n");
     std::printf("%-11s %-7s %-9s %-28s %-14s %12s %12s %8s\n", "part", "line", "n", "subject", "figure", "old",
                 "new", "new/old");
     const Figures old_figures(old_lines), new_figures(new_lines);
+    const auto in_both = [&](const Line &l) { return ran(old_header, l.part) && ran(new_header, l.part); };
     for (const Line &l : new_lines) {
+        if (!in_both(l))
+            continue;
         const Line *o = old_figures.find(l.key());
         if (o == nullptr) {
             print_compared(l, "", l.value, "  only in new");
@@ -238,7 +250,7 @@ int compare_results(const std::string &old_path, const std::string &new_path)
         print_compared(l, o->value, l.value, after);
     }
     for (const Line &o : old_lines)
-        if (new_figures.find(o.key()) == nullptr)
+        if (in_both(o) && new_figures.find(o.key()) == nullptr)
             print_compared(o, o.value, "", "  only in old");
     return 0;
 }
@@ -279,7 +291,266 @@ std::string chosen_kernel(const std::vector<Line> &lines, const std::string &lan
 
 } // namespace
 
-int summarize_results(const std::string &path, const std::string &file)
+namespace {
+
+// A row of a Markdown table, with its line end.
+std::string row(const std::vector<std::string> &cells)
+{
+    std::string text = "|";
+    for (const std::string &cell : cells)
+        text += " " + cell + " |";
+    return text + "\n";
+}
+
+// The heading of a table, the names of its columns and the line under them,
+// after a blank line where a table comes before it.
+std::string head(const std::string &before, const char *heading, const std::vector<std::string> &columns)
+{
+    std::string text = before.empty() ? "" : "\n";
+    text += "**" + std::string(heading) + "**\n\n" + row(columns) + "|";
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        text += "---|";
+    return text + "\n";
+}
+
+// A whole number with commas between its thousands, as the pages write
+// lengths.
+std::string grouped(const std::string &digits)
+{
+    std::string text = digits;
+    for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3)
+        text.insert(static_cast<std::size_t>(at), ",");
+    return text;
+}
+
+// A results file, read for the summary.
+struct Results {
+    std::string path;
+    Header header;
+    std::vector<Line> lines;
+};
+
+const char *const lane_widths[] = {"8-bit", "16-bit", "32-bit"};
+const char *const in_process_lengths[] = {"100000", "1000000"};
+
+// The table of figures: a row for each results file.
+void add_figures(std::string &out, const std::vector<Results> &all)
+{
+    out += head(out, "Figures", {"processor", "commit", "the chosen kernels' *of limit*, 8, 16 and 32-bit lanes, n=100,000",
+                           "the same, n=1,000,000", "a whole run, n=1,000,000, full range", "results file"});
+    for (const Results &r : all) {
+        const Figures figures(r.lines);
+        std::vector<std::string> cells{r.header["processor"] + ", family " + r.header["family"] + ", model " +
+                                           r.header["model"],
+                                       r.header["commit"]};
+        for (const char *n : in_process_lengths) {
+            std::string limits;
+            for (const char *lanes : lane_widths)
+                limits += (limits.empty() ? "" : ", ") +
+                          quoted("%.0f %%", 100 * figures.value("In process", lanes, n,
+                                                                chosen_kernel(r.lines, lanes), "of limit"));
+            cells.push_back(limits);
+        }
+        const std::string file = r.path.substr(r.path.rfind('/') + 1);
+        cells.push_back(quoted("%.1f s", figures.value("Whole runs", "full", "1000000", "shipped", "median s")));
+        cells.push_back("[" + file + "](results/" + file + ")");
+        out += row(cells);
+    }
+}
+
+// How long a whole run takes, in each spread: the whole runs, and past them
+// the Scale rows of the kernel chosen for the spread's lanes.
+void add_durations(std::string &out, const Results &r)
+{
+    const Figures figures(r.lines);
+    out += head(out, "How long a run takes", {"heights", "n=100,000", "n=1,000,000", "n=10,000,000, from Scale"});
+    const char *const spreads[][2] = {{"cm", "8-bit"}, {"16-bit", "16-bit"}, {"full", "32-bit"}};
+    for (const auto &[spread, lanes] : spreads) {
+        std::vector<std::string> cells{spread};
+        for (const char *n : in_process_lengths)
+            cells.push_back(duration(figures.value("Whole runs", spread, n, "shipped", "median s")));
+        const double n = 1e7;
+        cells.push_back(duration(
+            n * (n - 1) / 2 /
+            figures.value("Scale", lanes, "10000000", chosen_kernel(r.lines, lanes), "comparisons/s")));
+        out += row(cells);
+    }
+}
+
+// Which ceiling binds, in each part that has both: the rows of the vector
+// kernels, and in how many each ceiling binds.
+void add_binds(std::string &out, const Results &r)
+{
+    out += head(out, "Which ceiling binds", {"part", "rows of vector kernels", "the compares bind", "the bytes bind"});
+    for (const char *part : {"In process", "Scale"}) {
+        int compares = 0, bytes = 0;
+        for (const Line &l : r.lines)
+            if (l.part == part && l.figure == "binds" && l.subject.rfind("plain/", 0) != 0) {
+                compares += l.value == "compares";
+                bytes += l.value == "bytes";
+            }
+        out += row({part, std::to_string(compares + bytes), std::to_string(compares), std::to_string(bytes)});
+    }
+}
+
+// What each rule of the count rests on: for each other kernel and each form
+// tried, by its name without its lanes, in how many Choice rows the
+// program's choice is the faster of the two (a ratio above 1), and the
+// lowest ratio.
+void add_rules(std::string &out, const Results &r)
+{
+    struct Rule {
+        std::string chosen, other;
+        int faster = 0, rows = 0;
+        double lowest = std::numeric_limits<double>::infinity();
+    };
+    std::vector<Rule> rules;
+    for (const Line &l : r.lines) {
+        if (l.part != "Choice" || l.figure != "ratio")
+            continue;
+        const std::string other = l.subject.substr(0, l.subject.find('/')) +
+                                  (l.subject.find("(tried)") != std::string::npos ? " (tried)" : "");
+        const std::string chosen = Figures(r.lines).text("Choice", l.line, l.n, l.subject, "chosen");
+        auto rule = std::find_if(rules.begin(), rules.end(), [&](const Rule &k) { return k.other == other; });
+        if (rule == rules.end())
+            rule = rules.insert(rules.end(), Rule{chosen.substr(0, chosen.find('/')), other});
+        const double ratio = number(l.value);
+        rule->faster += ratio > 1;
+        ++rule->rows;
+        rule->lowest = std::min(rule->lowest, ratio);
+    }
+    out += head(out, "The program's choice against each other form", {"the program's", "against", "faster in",
+                                                                  "of rows", "lowest ratio"});
+    for (const Rule &k : rules)
+        out += row({k.chosen, k.other, std::to_string(k.faster), std::to_string(k.rows), quoted("%.3f", k.lowest)});
+}
+
+// The rates of the chosen kernels in process, by the lanes.
+void add_rates(std::string &out, const Results &r)
+{
+    const Figures figures(r.lines);
+    out += head(out, "Comparisons a second of the chosen kernels, in process", {"n", "8-bit", "16-bit", "32-bit"});
+    for (const char *n : in_process_lengths) {
+        std::vector<std::string> cells{grouped(n)};
+        for (const char *lanes : lane_widths)
+            cells.push_back(quoted("%.3g", figures.value("In process", lanes, n, chosen_kernel(r.lines, lanes),
+                                                          "comparisons/s")));
+        out += row(cells);
+    }
+}
+
+// For each copy off a boundary, in how many Alignment rows it takes longer
+// than the aligned copy, and where it does not.
+void add_alignment(std::string &out, const Results &r)
+{
+    out += head(out, "Copies off a 64-byte boundary against the aligned copy",
+               {"copy", "slower in", "of rows", "not slower at"});
+    std::vector<std::string> copies;
+    for (const Line &l : r.lines)
+        if (l.part == "Alignment" && l.figure == "time" && l.subject.rfind("copy +", 0) == 0 && l.subject != "copy +0" &&
+            std::find(copies.begin(), copies.end(), l.subject) == copies.end())
+            copies.push_back(l.subject);
+    for (const std::string &copy : copies) {
+        int slower = 0, rows = 0;
+        std::string others;
+        for (const Line &l : r.lines)
+            if (l.part == "Alignment" && l.subject == copy && l.figure == "time") {
+                ++rows;
+                if (number(l.value) > 1)
+                    ++slower;
+                else
+                    others += (others.empty() ? "" : ", ") + l.line + " n=" + grouped(l.n);
+            }
+        out += row({copy, std::to_string(slower), std::to_string(rows), others.empty() ? "-" : others});
+    }
+}
+
+// Where the chosen kernels of the Scale part read below 90 % of the bytes
+// ceiling, from 100,000 heights up, and which ceiling binds them there.
+void add_slow_lengths(std::string &out, const Results &r)
+{
+    const Figures figures(r.lines);
+    out += head(out, "Scale from 100,000 heights up: the lengths below 90 % of the bytes ceiling",
+               {"lanes", "n", "of bytes", "of limit", "binds"});
+    for (const Line &l : r.lines)
+        if (l.part == "Scale" && l.figure == "of bytes" && number(l.n) >= 100000 && number(l.value) < 0.9)
+            out += row({l.line, grouped(l.n), quoted("%.0f %%", 100 * number(l.value)),
+                       quoted("%.0f %%", 100 * figures.value("Scale", l.line, l.n, l.subject, "of limit")),
+                       figures.text("Scale", l.line, l.n, l.subject, "binds")});
+}
+
+// The summary of the results files at paths; false, with the error, where
+// one cannot be read.
+bool summary_of(const std::vector<std::string> &paths, std::string &summary, std::string &error)
+{
+    std::vector<Results> all;
+    for (const std::string &path : paths) {
+        Results r{path, {}, {}};
+        if (!read_results(path, r.header, r.lines, error))
+            return false;
+        all.push_back(std::move(r));
+    }
+    if (all.empty()) {
+        error = "no results file to summarize";
+        return false;
+    }
+    summary.clear();
+    add_figures(summary, all);
+    for (const auto add : {add_durations, add_binds, add_rules, add_rates, add_alignment, add_slow_lengths})
+        add(summary, all.front());
+    return true;
+}
+
+const std::string summary_start = "<!-- diaksor-bench --summary ";
+const std::string summary_end = "<!-- end of the summary -->";
+
+} // namespace
+
+int summarize_results(const std::vector<std::string> &paths)
+{
+    std::string summary, error;
+    if (!summary_of(paths, summary, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::fputs(summary.c_str(), stdout);
+    return 0;
+}
+
+int write_summary(const std::string &page)
+{
+    std::ifstream in(page, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string old = text.str();
+    const std::size_t start = old.find("\n" + summary_start);
+    const std::size_t block = start == std::string::npos ? start : old.find(" -->\n", start + 1);
+    const std::size_t end = block == std::string::npos ? block : old.find("\n" + summary_end + "\n", block);
+    if (!in || end == std::string::npos) {
+        std::fprintf(stderr, "%s: no lines \"%s...-->\" and \"%s\" around a summary\n", page.c_str(),
+                     summary_start.c_str(), summary_end.c_str());
+        return 1;
+    }
+    const std::string folder = page.find('/') == std::string::npos ? "." : page.substr(0, page.rfind('/'));
+    std::vector<std::string> paths;
+    std::istringstream files(old.substr(start + 1 + summary_start.size(), block - start - 1 - summary_start.size()));
+    for (std::string file; files >> file;)
+        paths.push_back(folder + "/" + file);
+    std::string summary, error;
+    if (!summary_of(paths, summary, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::ofstream out(page, std::ios::binary);
+    out << old.substr(0, block + 5) << "\n" << summary << "\n" << old.substr(end + 1);
+    if (!out.flush()) {
+        std::perror(page.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int print_figure(const std::string &path, const std::vector<std::string> &keys)
 {
     Header header;
     std::vector<Line> lines;
@@ -288,105 +559,11 @@ int summarize_results(const std::string &path, const std::string &file)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const Figures figures(lines);
-    const char *const lane_widths[] = {"8-bit", "16-bit", "32-bit"};
-
-    // The row of the table of figures.
-    std::string row = "| " + header["processor"] + ", family " + header["family"] + ", model " + header["model"] +
-                      " | " + header["commit"] + " |";
-    for (const char *n : {"100000", "1000000"}) {
-        std::string limits;
-        for (const char *lanes : lane_widths)
-            limits += (limits.empty() ? " " : ", ") +
-                      quoted("%.0f %%", 100 * figures.value("In process", lanes, n, chosen_kernel(lines, lanes),
-                                                            "of limit"));
-        row += limits + " |";
+    const std::string value = Figures(lines).text(keys[0], keys[1], keys[2], keys[3], keys[4]);
+    if (value.empty()) {
+        std::fprintf(stderr, "%s: no figure of those keys\n", path.c_str());
+        return 1;
     }
-    row += " " + quoted("%.1f s", figures.value("Whole runs", "full", "1000000", "shipped", "median s")) + " | [" +
-           file.substr(file.rfind('/') + 1) + "](" + file + ") |";
-    std::printf("%s\n", row.c_str());
-
-    // How long a whole run takes, in each spread: the whole runs, and past
-    // them the Scale rows of the kernel chosen for the spread's lanes.
-    const char *const spreads[][2] = {{"cm", "8-bit"}, {"16-bit", "16-bit"}, {"full", "32-bit"}};
-    for (const auto &[spread, lanes] : spreads) {
-        std::string times = "| " + std::string(spread) + " |";
-        for (const char *n : {"100000", "1000000"})
-            times += " " + duration(figures.value("Whole runs", spread, n, "shipped", "median s")) + " |";
-        const double n = 1e7;
-        times += " " + duration(n * (n - 1) / 2 /
-                                 figures.value("Scale", lanes, "10000000", chosen_kernel(lines, lanes),
-                                               "comparisons/s")) +
-                 " |";
-        std::printf("%s\n", times.c_str());
-    }
-
-    // Which ceiling binds the vector kernels in process.
-    int compares = 0, rows = 0;
-    for (const Line &l : lines)
-        if (l.part == "In process" && l.figure == "binds" && l.subject.rfind("plain/", 0) != 0) {
-            ++rows;
-            compares += l.value == "compares";
-        }
-    std::printf("The compares bind in %d of the %d *In process* rows of vector kernels.\n", compares, rows);
-
-    // Where the chosen kernels of the Scale part read below 90 % of the bytes
-    // ceiling, from 100,000 heights up, and which ceiling binds them there.
-    std::string below;
-    for (const Line &l : lines)
-        if (l.part == "Scale" && l.figure == "of bytes" && number(l.n) >= 100000 && number(l.value) < 0.9)
-            below += std::string(below.empty() ? "" : "; ") + l.line + " n=" + l.n + ": " +
-                     quoted("%.0f %%", 100 * number(l.value)) + ", and " +
-                     quoted("%.0f %%", 100 * figures.value("Scale", l.line, l.n, l.subject, "of limit")) +
-                     " of the " + figures.text("Scale", l.line, l.n, l.subject, "binds") + ", which bind there";
-    std::printf("From 100,000 heights up, the chosen kernel reads below 90 %% of the bytes ceiling at %s.\n",
-                below.empty() ? "no length" : below.c_str());
-
-    // What each rule of the count rests on: in how many rows the program's
-    // choice is the faster of the two (a ratio above 1), against each other
-    // kernel and each form tried, by its name without its lanes; and in how
-    // many the aligned copy is, against each copy off a boundary.
-    std::vector<std::string> others;
-    std::map<std::string, std::pair<int, int>> faster; // by the other: rows where the choice is faster, rows
-    for (const Line &l : lines)
-        if (l.part == "Choice" && l.figure == "ratio") {
-            const std::string other = l.subject.substr(0, l.subject.find('/')) +
-                                      (l.subject.find("(tried)") != std::string::npos ? " (tried)" : "");
-            if (faster.count(other) == 0)
-                others.push_back(other);
-            faster[other].first += number(l.value) > 1;
-            ++faster[other].second;
-        }
-    for (const std::string &other : others)
-        std::printf("The program's choice is the faster against %s in %d of %d *Choice* rows.\n", other.c_str(),
-                    faster[other].first, faster[other].second);
-    for (const char *n : {"100000", "1000000"}) {
-        std::string rates;
-        for (const char *lanes : lane_widths)
-            rates += std::string(rates.empty() ? "" : lanes[0] == '3' ? " and " : ", ") +
-                     quoted("%.3g", figures.value("In process", lanes, n, chosen_kernel(lines, lanes),
-                                                  "comparisons/s"));
-        std::printf("At n=%s the chosen kernels make %s comparisons a second in 8, 16 and 32-bit lanes "
-                    "(*In process*).\n",
-                    n, rates.c_str());
-    }
-    for (const char *copy : {"copy +16", "copy +32", "copy +48"}) {
-        int slower = 0, rows = 0;
-        std::string others;
-        for (const Line &l : lines)
-            if (l.part == "Alignment" && l.subject == copy && l.figure == "time") {
-                ++rows;
-                if (number(l.value) > 1)
-                    ++slower;
-                else
-                    others += std::string(others.empty() ? ", all but " : " and ") + l.line + " n=" + l.n;
-            }
-        std::printf("The %s takes longer than the aligned copy in %d of %d *Alignment* rows%s.\n", copy, slower,
-                    rows, others.c_str());
-    }
-
-    // The README's one figure.
-    std::printf("ran %s times as fast\n",
-                quoted("%.2f", figures.value("Whole runs", "cm", "100000", "shipped", "x native")).c_str());
+    std::printf("%s\n", value.c_str());
     return 0;
 }

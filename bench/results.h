@@ -77,9 +77,21 @@ bool read_results(const std::string &path, Header &header, std::vector<Line> &li
 
 // Prints, for each figure of two results files, the new against the old,
 // marked where they differ by more than the larger of their ranges, and
-// each line that only one of them has; gives the exit status.
+// each line that only one of them has, of the parts that both runs ran (a
+// header's "parts"; every part, where it has none); gives the exit status.
 int compare_results(const std::string &old_path, const std::string &new_path);
 
-// Prints what the documents quote of a results file (file named as they
-// link it, relative to bench/); gives the exit status.
-int summarize_results(const std::string &path, const std::string &file);
+// Prints what bench/README.md quotes of results files, as Markdown tables:
+// a row of figures for each file, and the other tables of the first; each
+// file is linked as bench/README.md links it, relative to bench/.  Gives
+// the exit status.
+int summarize_results(const std::vector<std::string> &paths);
+// Rewrites the summary in a page (bench/README.md): the lines between the
+// line "<!-- diaksor-bench --summary FILE... -->", whose files are named
+// relative to the page's folder, and the line "<!-- end of the summary -->"
+// become what --summary prints of those files, with a blank line before
+// and after it; gives the exit status.
+int write_summary(const std::string &page);
+// Prints the value of one figure of a results file, by its five keys (part,
+// line, n, subject, figure), as the file writes it; gives the exit status.
+int print_figure(const std::string &path, const std::vector<std::string> &keys);

@@ -17,6 +17,8 @@
 #include "builds.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -223,54 +225,77 @@ TEST(ResultsFiles, AreThoseTheDocumentsLinkTo)
         EXPECT_FALSE(read_file(file).empty()) << file << ": linked to, and not in the tree";
 }
 
-// What diaksor-bench --summary prints of a results file, line by line.
-std::vector<std::string> summary_of(const std::string &file)
+// What diaksor-bench prints with the arguments given; its exit status must
+// be 0.
+std::string bench_prints(const std::vector<std::string> &args)
 {
     child::Options options;
     options.native = true;
-    options.args = {"--summary", file};
+    options.args = args;
     const child::Result result = child::run(BENCH_PROGRAM, "", options);
-    EXPECT_EQ(result.status, 0) << BENCH_PROGRAM " --summary " << file << ": " << result.err;
-    std::vector<std::string> lines;
-    std::istringstream in(result.out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    EXPECT_EQ(result.status, 0) << BENCH_PROGRAM " " << testing::PrintToString(args) << ": " << result.err;
+    return result.out;
 }
 
-// Every figure that the documents quote of a results file of the benchmark
-// is the file's: each line that diaksor-bench --summary prints of each
-// data file that bench/README.md links to stands in bench/README.md as it
-// is (its rows of tables, whole; its sentences, within a line), and the
-// README's one figure, of the file it links to, in the README.  A figure of
-// those lines edited by hand, or a new file linked where the figures are
-// another's, fails; a figure that --summary does not print is not checked.
+// The folder of a file's path.
+std::string folder_of(const std::string &path)
+{
+    return path.substr(0, path.rfind('/'));
+}
+
+// Every figure that the documents quote of the benchmark's results files is
+// the files': bench/README.md's tables, between the line
+// "<!-- diaksor-bench --summary FILE... -->" and the line
+// "<!-- end of the summary -->", are byte for byte what diaksor-bench
+// --summary prints of the files that the first names, with a blank line
+// before and after them; and the README's one figure, "ran N times as
+// fast", is the x native figure of the one results file that it links to.
+// A figure of the tables edited by hand, tables older than their files, or
+// a figure of the README another file's, fails; the prose around the
+// tables carries no figure, and may be wrapped as it will.
 TEST(ResultsFiles, FiguresAreThoseOfTheFile)
 {
-    const std::string bench_readme = read_file(BENCH_README_PATH), readme = read_file(README_PATH);
-    const std::vector<std::string> bench_lines = lines_of(BENCH_README_PATH);
-    const std::vector<std::string> readme_files = results_links(README_PATH, "bench/");
-    int summarized = 0;
-    for (const std::string &file : results_links(BENCH_README_PATH, "")) {
-        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".tsv") != 0)
-            continue; // a printout of an earlier run, which no program reads
-        ++summarized;
-        const bool readme_links = std::find(readme_files.begin(), readme_files.end(), file) != readme_files.end();
-        for (const std::string &line : summary_of(file)) {
-            if (line.rfind("| ", 0) == 0) {
-                EXPECT_NE(std::find(bench_lines.begin(), bench_lines.end(), line), bench_lines.end())
-                    << "bench/README.md has no row \"" << line << "\" (diaksor-bench --summary " << file << ")";
-            } else if (line.rfind("ran ", 0) == 0) {
-                if (readme_links) {
-                    EXPECT_NE(readme.find(line), std::string::npos) << "README.md does not say \"" << line << "\"";
-                }
-            } else {
-                EXPECT_NE(bench_readme.find(line), std::string::npos)
-                    << "bench/README.md does not say \"" << line << "\" (diaksor-bench --summary " << file << ")";
-            }
-        }
+    const std::string page = read_file(BENCH_README_PATH);
+    const std::string start = "\n<!-- diaksor-bench --summary ", end = "\n<!-- end of the summary -->\n";
+    const std::size_t at = page.find(start);
+    ASSERT_NE(at, std::string::npos) << BENCH_README_PATH " has no line \"" << start.substr(1) << "FILE... -->\"";
+    const std::size_t block = page.find(" -->\n", at + 1);
+    const std::size_t after = page.find(end, block);
+    ASSERT_NE(after, std::string::npos) << BENCH_README_PATH " has no line \"" << end.substr(1, end.size() - 2)
+                                        << "\" after its summary";
+    std::vector<std::string> args{"--summary"};
+    std::istringstream files(page.substr(at + start.size(), block - at - start.size()));
+    for (std::string file; files >> file;)
+        args.push_back(folder_of(BENCH_README_PATH) + "/" + file);
+    ASSERT_GE(args.size(), 2u) << "the summary of " BENCH_README_PATH " names no results file";
+    EXPECT_EQ(page.substr(block + 5, after + 1 - block - 5), "\n" + bench_prints(args) + "\n")
+        << BENCH_README_PATH ": its tables are not those of their files; cmake --build build --target bench-summary "
+           "writes them anew";
+
+    const std::vector<std::string> linked = results_links(README_PATH, "bench/");
+    ASSERT_EQ(linked.size(), 1u) << "README.md links to other than one results file";
+    const std::string figure = bench_prints({"--figure", linked[0], "Whole runs", "cm", "100000", "shipped", "x native"});
+    char quoted[64];
+    std::snprintf(quoted, sizeof quoted, "ran %.2f times as fast", std::strtod(figure.c_str(), nullptr));
+    EXPECT_NE(read_file(README_PATH).find(quoted), std::string::npos) << "README.md does not say \"" << quoted << "\"";
+}
+
+// The prose of bench/README.md, every line but those of its tables, code,
+// comments and pictures and but a link alone on its line, which cannot be
+// broken, is at most 80 characters long, as a reader's terminal shows it.
+TEST(ResultsFiles, BenchPageProseFitsEightyColumns)
+{
+    bool code = false;
+    int number = 0;
+    for (const std::string &line : lines_of(BENCH_README_PATH)) {
+        ++number;
+        if (line.rfind("```", 0) == 0)
+            code = !code;
+        const bool alone = line.find(' ') == std::string::npos && line.rfind("[", 0) == 0;
+        if (code || alone || line.rfind("|", 0) == 0 || line.rfind("<!--", 0) == 0 || line.rfind("![", 0) == 0)
+            continue;
+        EXPECT_LE(line.size(), 80u) << BENCH_README_PATH ":" << number << ": " << line;
     }
-    EXPECT_GE(summarized, 1) << "bench/README.md links to no results file that diaksor-bench reads";
 }
 
 // The changelog's newest entry is the project's version, which the manual
