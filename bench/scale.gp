@@ -32,14 +32,19 @@ do for [k = 1:words(levels)] {
     }
 }
 
-# The lengths and rates of the Scale rows of the lanes given: of the chosen
-# kernel, the subject of the rows with an "of bytes" figure, or of the
-# bytes ceiling.
-kernels(lanes) = sprintf("< awk -F'\t' '$1 == \"Scale\" && $2 == \"%s\" { if ($5 == \"of bytes\") chosen[$3] = $4; else if ($5 == \"comparisons/s\") rate[$3, $4] = $6 } END { for (n in chosen) print n \"\t\" rate[n, chosen[n]] }' '%s' | sort -n", lanes, results)
-ceilings(lanes) = sprintf("< awk -F'\t' '$1 == \"Scale\" && $2 == \"%s\" && $4 == \"bytes ceiling\" && $5 == \"comparisons/s\" { print $3 \"\t\" $6 }' '%s'", lanes, results)
+# The rows of the file are "part line n subject figure value iqr".  A
+# rate of the Scale part, in the lanes given, is a row whose figure is
+# comparisons a second; the bytes ceiling's is the row of that subject,
+# and the chosen kernel's the one that names neither ceiling.  The rows of
+# other lanes and figures are left out as undefined (NaN) points.
+scale_rate(lanes) = strcol(1) eq "Scale" && strcol(2) eq lanes && strcol(5) eq "comparisons/s"
+bytes_ceiling(lanes) = scale_rate(lanes) && strcol(4) eq "bytes ceiling"
+compare_ceiling(lanes) = scale_rate(lanes) && strstrt(strcol(4), "compares") > 0
+chosen_kernel(lanes) = scale_rate(lanes) && !bytes_ceiling(lanes) && !compare_ceiling(lanes)
 
 widths = "8-bit 16-bit 32-bit"
-plot for [k = 1:3] kernels(word(widths, k)) using 1:2 with linespoints linewidth 2 linecolor k \
-         title word(widths, k) . " lanes, chosen kernel", \
-     for [k = 1:3] ceilings(word(widths, k)) using 1:2 with lines dashtype 2 linecolor k \
-         title word(widths, k) . " lanes, bytes ceiling"
+set datafile missing NaN
+plot for [k = 1:3] results using (chosen_kernel(word(widths, k)) ? $3 : NaN):6 \
+         with linespoints linewidth 2 linecolor k title word(widths, k) . " lanes, chosen kernel", \
+     for [k = 1:3] results using (bytes_ceiling(word(widths, k)) ? $3 : NaN):6 \
+         with lines dashtype 2 linecolor k title word(widths, k) . " lanes, bytes ceiling"
