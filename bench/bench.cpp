@@ -187,13 +187,13 @@ struct Row {
     std::string name;
     Scan count;
     int bits;                     // the kernel's vector width; 0 for the plain loop
-    std::vector<Reader> ceiling;  // the read-only passes of its lanes; none for the plain loop
-    std::vector<Reader> compares; // the compare-only passes of its lanes and width; none for the plain loop
+    std::vector<Pass> ceiling;  // the read-only passes of its lanes; none for the plain loop
+    std::vector<Pass> compares; // the compare-only passes of its lanes and width; none for the plain loop
     std::vector<double> rates{}, shares{}, byte_shares{}, compare_rates{}, compare_shares{}, limit_shares{};
 };
 
 // A row of kernel at the lane width w of the set's kernels.
-Row row_of(const Kernels &set, Scan kernel, int w, const std::string &name)
+Row row_for(const Kernels &set, Scan kernel, int w, const std::string &name)
 {
     return {name, kernel, set.bits, readers(set.bits, lane_bytes(w)), comparers(set.bits, lane_bytes(w))};
 }
@@ -271,11 +271,11 @@ struct Placed {
 
 // The fastest of passes over the positions of line, in comparisons a second;
 // 0 where there are none.
-double fastest_pass(const std::vector<Reader> &passes_of, const void *line, const std::vector<std::int32_t> &positions,
+double fastest_pass(const std::vector<Pass> &passes_of, const void *line, const std::vector<std::int32_t> &positions,
                     double comparisons, std::int64_t &sink)
 {
     double fastest = 0;
-    for (const Reader pass : passes_of)
+    for (const Pass pass : passes_of)
         fastest = std::max(fastest, time_pass(pass, line, positions, comparisons, sink));
     return fastest;
 }
@@ -287,7 +287,7 @@ struct Bounded {
     double rate, compare_ceiling;
 };
 
-Bounded time_between_compares(Scan count, const std::vector<Reader> &compares, const void *line,
+Bounded time_between_compares(Scan count, const std::vector<Pass> &compares, const void *line,
                               const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
 {
     const double before = fastest_pass(compares, line, positions, comparisons, sink);
@@ -296,7 +296,7 @@ Bounded time_between_compares(Scan count, const std::vector<Reader> &compares, c
 }
 
 // Times the rows on one line of n heights in lanes of lane_size bytes, each
-// pass of each row between two rounds of the compare-only passes of its
+// pass of each row between two turns of the compare-only passes of its
 // lanes, of which the faster counts, so that the machine's drift from the
 // kernel's pass to its ceiling counts against the kernel, and followed by
 // the read-only passes of its lanes, the rows in turn, and then the byte
@@ -403,8 +403,8 @@ void time_line(Table &table, const char *lanes, std::int32_t n)
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
         if (runs_in_lanes(set, w))
-            rows.push_back(row_of(set, set.count[w], w, set.name + width));
-    rows.push_back(row_of(chosen, scan_kernel, w, chosen.name + width + " again"));
+            rows.push_back(row_for(set, set.count[w], w, set.name + width));
+    rows.push_back(row_for(chosen, scan_kernel, w, chosen.name + width + " again"));
     time_rows(table, lanes, n, lane_bytes(w), taken_line(), rows);
     end_scan();
 }
@@ -754,7 +754,7 @@ std::vector<std::int32_t> search_positions(std::int32_t n, double &comparisons)
 }
 
 // Times the program's choice of kernel on the line that x holds, at the
-// positions that the search takes, between two rounds of the compare-only
+// positions that the search takes, between two turns of the compare-only
 // passes of its lanes and width, of which the faster counts, and then the
 // bytes ceiling of the same line, all at the same positions in the same
 // order, in the same turn of passes; and gives the table the kernel and
@@ -768,7 +768,7 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
     double comparisons = 0;
     const std::vector<std::int32_t> positions = search_positions(n, comparisons);
     const std::vector<ByteReader> reads = byte_readers();
-    const std::vector<Reader> compares = comparers(chosen.bits, bytes);
+    const std::vector<Pass> compares = comparers(chosen.bits, bytes);
     std::vector<double> rates, ceilings, compare_ceilings, byte_shares, compare_shares, limit_shares;
     std::int64_t sink = 0;
     for (int pass = 0; pass <= scale_passes; ++pass) {

@@ -20,17 +20,17 @@
 namespace {
 
 // Walks the vectors of width lanes before position i as a count does: the
-// whole rounds of `results` vectors, from the top down where zigzag is set
+// whole rounds of `results` vectors, from the top down where down is set
 // and i is odd, then the rest of the whole vectors, then the vector that
 // ends at i where a part of one is left; calls keep(r, j) for the vector at
 // lane j, kept in running result r.
-template <int results, bool zigzag, class Keep> void each_vector(std::int32_t i, std::int32_t width, Keep keep)
+template <int results, bool down, class Keep> void each_vector(std::int32_t i, std::int32_t width, Keep keep)
 {
     const std::int32_t round = results * width;
     const std::int32_t whole = i / round;
-    const bool down = zigzag && i % 2 != 0;
-    const std::int32_t step = down ? -round : round;
-    for (std::int32_t r = 0, j = down ? (whole - 1) * round : 0; r < whole; ++r, j += step)
+    const bool downward = down && i % 2 != 0;
+    const std::int32_t step = downward ? -round : round;
+    for (std::int32_t r = 0, j = downward ? (whole - 1) * round : 0; r < whole; ++r, j += step)
         for (int k = 0; k < results; ++k)
             keep(k, j + k * width);
     std::int32_t j = whole * round;
@@ -41,13 +41,13 @@ template <int results, bool zigzag, class Keep> void each_vector(std::int32_t i,
 }
 
 // The reads as vectors, each added into its running sum.
-template <class Lane, int bytes, int sums, bool zigzag> std::int32_t read_lanes(const void *line, std::int32_t i)
+template <class Lane, int bytes, int sums, bool down> std::int32_t read_lanes(const void *line, std::int32_t i)
 {
     typedef Lane Lanes __attribute__((vector_size(bytes)));
     constexpr std::int32_t width = bytes / sizeof(Lane);
     const auto *lanes = static_cast<const Lane *>(line);
     Lanes sum[sums] = {};
-    each_vector<sums, zigzag>(i, width, [&](int r, std::int32_t j) {
+    each_vector<sums, down>(i, width, [&](int r, std::int32_t j) {
         Lanes v;
         std::memcpy(&v, lanes + j, sizeof v);
         sum[r] += v;
@@ -61,7 +61,7 @@ template <class Lane, int bytes, int sums, bool zigzag> std::int32_t read_lanes(
 }
 
 // The read-only passes in lanes of Lane at a width of `bytes` bytes.
-template <class Lane, int bytes> std::vector<Reader> of_width()
+template <class Lane, int bytes> std::vector<Pass> of_width()
 {
     return {read_lanes<Lane, bytes, 1, false>, read_lanes<Lane, bytes, 2, false>, read_lanes<Lane, bytes, 4, false>,
             read_lanes<Lane, bytes, 8, false>,  read_lanes<Lane, bytes, 1, true>,  read_lanes<Lane, bytes, 2, true>,
@@ -72,26 +72,26 @@ template <class Lane, int bytes> std::vector<Reader> of_width()
 // `bytes` bytes.
 template <int bytes> void add_width(std::vector<ByteReader> &all)
 {
-    for (const Reader read : of_width<std::uint8_t, bytes>())
+    for (const Pass read : of_width<std::uint8_t, bytes>())
         all.push_back({read, 1});
-    for (const Reader read : of_width<std::uint16_t, bytes>())
+    for (const Pass read : of_width<std::uint16_t, bytes>())
         all.push_back({read, 2});
-    for (const Reader read : of_width<std::uint32_t, bytes>())
+    for (const Pass read : of_width<std::uint32_t, bytes>())
         all.push_back({read, 4});
-    for (const Reader read : of_width<std::uint64_t, bytes>())
+    for (const Pass read : of_width<std::uint64_t, bytes>())
         all.push_back({read, 8});
 }
 
 // The compares as vectors of -1 for true and 0, each ORed into its running
 // result.
-template <class Lane, int bytes, int results, bool zigzag> std::int32_t compare_lanes(const void *line, std::int32_t i)
+template <class Lane, int bytes, int results, bool down> std::int32_t compare_lanes(const void *line, std::int32_t i)
 {
     typedef Lane Lanes __attribute__((vector_size(bytes)));
     constexpr std::int32_t width = bytes / sizeof(Lane);
     const auto *lanes = static_cast<const Lane *>(line);
     const Lane t = lanes[i];
     Lanes kept[results] = {};
-    each_vector<results, zigzag>(i, width, [&](int r, std::int32_t j) {
+    each_vector<results, down>(i, width, [&](int r, std::int32_t j) {
         Lanes v;
         std::memcpy(&v, lanes + j, sizeof v);
         kept[r] |= v > t;
@@ -107,7 +107,7 @@ template <class Lane, int bytes, int results, bool zigzag> std::int32_t compare_
 #ifdef __AVX512BW__
 // The compares on 512-bit vectors as the masks that they give, each ORed
 // into its running result.
-template <class Lane, int results, bool zigzag> std::int32_t compare_masks(const void *line, std::int32_t i)
+template <class Lane, int results, bool down> std::int32_t compare_masks(const void *line, std::int32_t i)
 {
     constexpr std::int32_t width = 64 / sizeof(Lane);
     const auto *lanes = static_cast<const Lane *>(line);
@@ -119,7 +119,7 @@ template <class Lane, int results, bool zigzag> std::int32_t compare_masks(const
     else
         t = _mm512_set1_epi32(lanes[i]);
     std::uint64_t kept[results] = {};
-    each_vector<results, zigzag>(i, width, [&](int r, std::int32_t j) {
+    each_vector<results, down>(i, width, [&](int r, std::int32_t j) {
         const __m512i v = _mm512_loadu_si512(lanes + j);
         if constexpr (sizeof(Lane) == 1)
             kept[r] |= _mm512_cmpgt_epi8_mask(v, t);
@@ -135,9 +135,9 @@ template <class Lane, int results, bool zigzag> std::int32_t compare_masks(const
 #endif
 
 // The compare-only passes in lanes of Lane at a width of `bytes` bytes.
-template <class Lane, int bytes> std::vector<Reader> comparers_of_width()
+template <class Lane, int bytes> std::vector<Pass> comparers_of_width()
 {
-    std::vector<Reader> all = {compare_lanes<Lane, bytes, 1, false>, compare_lanes<Lane, bytes, 2, false>,
+    std::vector<Pass> all = {compare_lanes<Lane, bytes, 1, false>, compare_lanes<Lane, bytes, 2, false>,
                                compare_lanes<Lane, bytes, 4, false>, compare_lanes<Lane, bytes, 8, false>,
                                compare_lanes<Lane, bytes, 1, true>,  compare_lanes<Lane, bytes, 2, true>,
                                compare_lanes<Lane, bytes, 4, true>,  compare_lanes<Lane, bytes, 8, true>};
@@ -154,7 +154,7 @@ template <class Lane, int bytes> std::vector<Reader> comparers_of_width()
 // The passes of a kind, Passes::of<Lane, bytes>(), at a width of bits in
 // lanes of Lane, and in lanes of lane_size bytes; none for a width of 0,
 // the plain loop.
-template <class Passes, class Lane> std::vector<Reader> of_bits(int bits)
+template <class Passes, class Lane> std::vector<Pass> of_bits(int bits)
 {
     switch (bits) {
     case 512:
@@ -168,7 +168,7 @@ template <class Passes, class Lane> std::vector<Reader> of_bits(int bits)
     }
 }
 
-template <class Passes> std::vector<Reader> of_shape(int bits, int lane_size)
+template <class Passes> std::vector<Pass> of_shape(int bits, int lane_size)
 {
     switch (lane_size) {
     case 1:
@@ -182,20 +182,20 @@ template <class Passes> std::vector<Reader> of_shape(int bits, int lane_size)
 
 // The two kinds of passes of a lane width and a vector width.
 struct ReadPasses {
-    template <class Lane, int bytes> static std::vector<Reader> of() { return of_width<Lane, bytes>(); }
+    template <class Lane, int bytes> static std::vector<Pass> of() { return of_width<Lane, bytes>(); }
 };
 struct ComparePasses {
-    template <class Lane, int bytes> static std::vector<Reader> of() { return comparers_of_width<Lane, bytes>(); }
+    template <class Lane, int bytes> static std::vector<Pass> of() { return comparers_of_width<Lane, bytes>(); }
 };
 
 } // namespace
 
-std::vector<Reader> readers(int bits, int lane_size)
+std::vector<Pass> readers(int bits, int lane_size)
 {
     return of_shape<ReadPasses>(bits, lane_size);
 }
 
-std::vector<Reader> comparers(int bits, int lane_size)
+std::vector<Pass> comparers(int bits, int lane_size)
 {
     return of_shape<ComparePasses>(bits, lane_size);
 }

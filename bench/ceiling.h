@@ -7,15 +7,15 @@
 
 // A pass over the lanes before position i of line: gives what it kept of
 // them, so that no pass can be left out.
-using Reader = std::int32_t (*)(const void *line, std::int32_t i);
+using Pass = std::int32_t (*)(const void *line, std::int32_t i);
 
 // The passes that read lanes of lane_size bytes at a width of bits, in 1,
 // 2, 4 and 8 running sums; none for a width of 0, the plain loop.
-std::vector<Reader> readers(int bits, int lane_size);
+std::vector<Pass> readers(int bits, int lane_size);
 
 // A pass that reads the same bytes as lanes of lane_size bytes.
 struct ByteReader {
-    Reader read;
+    Pass read;
     int lane_size;
 };
 
@@ -26,4 +26,4 @@ std::vector<ByteReader> byte_readers();
 // The passes that make the compares that a count in lanes of lane_size
 // bytes at a width of bits makes, and keep their results, in 1, 2, 4 and 8
 // running results; none for a width of 0, the plain loop.
-std::vector<Reader> comparers(int bits, int lane_size);
+std::vector<Pass> comparers(int bits, int lane_size);
