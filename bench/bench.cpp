@@ -134,11 +134,14 @@ void start_results(const std::string &parts)
     int pinned = 0;
     if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
         pinned = CPU_COUNT(&cpus);
+    std::string load;
+    std::ifstream("/proc/loadavg") >> load;
     Header header{{{"processor", cpu.name}, {"family", cpu.family}, {"model", cpu.model}}};
     for (const auto &[cache, bytes] : caches())
         header.entries.emplace_back(cache, std::to_string(bytes));
     header.entries.insert(header.entries.end(), {{"processors online", std::to_string(sysconf(_SC_NPROCESSORS_ONLN))},
                                                  {"processors pinned", std::to_string(pinned)},
+                                                 {"load average", load},
                                                  {"compiler", compiler},
                                                  {"flags", BENCH_FLAGS},
                                                  {"started", started},
@@ -181,78 +184,99 @@ Value figure_of(const std::vector<double> &values)
     return Value(median(values), iqr(values));
 }
 
-/* ===================== In process: the kernels ===================== */
+/* ======================= Passes taken in turn ======================= */
 
-struct Row {
-    std::string name;
-    Scan count;
-    int bits;                     // the kernel's vector width; 0 for the plain loop
-    std::vector<Pass> ceiling;  // the read-only passes of its lanes; none for the plain loop
-    std::vector<Pass> compares; // the compare-only passes of its lanes and width; none for the plain loop
-    std::vector<double> rates{}, shares{}, byte_shares{}, compare_rates{}, compare_shares{}, limit_shares{};
-};
-
-// A row of kernel at the lane width w of the set's kernels.
-Row row_for(const Kernels &set, Scan kernel, int w, const std::string &name)
-{
-    return {name, kernel, set.bits, readers(set.bits, lane_bytes(w)), comparers(set.bits, lane_bytes(w))};
-}
-
-constexpr int passes = 21;
 volatile std::int64_t kept; // the sum of all counts, so that no pass can be left out
 
+// The positions of a pass over a line, and the comparisons that a count
+// makes at them.
+struct Positions {
+    std::vector<std::int32_t> at;
+    double comparisons = 0;
+};
+
 // Positions placed evenly along a line of n, as many as make some 4 * 10^8
-// comparisons a pass, whose mean is that of the whole search; comparisons
-// is set to their sum.  They are odd and even in turn, as the search's are,
-// since a kernel reads a line up or down by the parity of the position.
-std::vector<std::int32_t> positions_along(std::int32_t n, double &comparisons)
+// comparisons a pass, whose mean is that of the whole search.  They are
+// odd and even in turn, as the search's are, since a kernel reads a line up
+// or down by the parity of the position.
+Positions positions_along(std::int32_t n)
 {
     const auto count = static_cast<std::int32_t>(8e8 / n);
-    std::vector<std::int32_t> positions;
-    comparisons = 0;
+    Positions p;
     for (std::int32_t k = 0; k < count; ++k) {
         const auto at = static_cast<std::int32_t>((k + 0.5) * n / count);
-        positions.push_back(at - at % 2 + k % 2);
-        comparisons += positions.back();
+        p.at.push_back(at - at % 2 + k % 2);
+        p.comparisons += p.at.back();
     }
-    return positions;
+    return p;
 }
 
-// One pass of count over the positions of line; the comparisons a second.
-double time_pass(Scan count, const void *line, const std::vector<std::int32_t> &positions, double comparisons,
-                 std::int64_t &sink)
+// One pass of a form over the positions of line, a line in lanes of
+// lane_size bytes, which a byte reader takes in lanes of its own size; the
+// comparisons a second that the line's count would make at that rate.
+double time_pass(const Form &form, const void *line, int lane_size, const Positions &positions, std::int64_t &sink)
 {
+    const int own = form.lane_size == 0 ? lane_size : form.lane_size;
     const auto start = Clock::now();
-    for (const std::int32_t i : positions)
-        sink += count(line, i);
+    for (const std::int32_t i : positions.at)
+        sink += form.count(line, i * lane_size / own);
     const std::chrono::duration<double> took = Clock::now() - start;
-    return comparisons / took.count();
+    return positions.comparisons / took.count();
 }
 
-// One pass of a byte reader over the bytes before each position of a line
-// in lanes of lane_size bytes; the comparisons a second that this reading
-// rate would give, so that it compares with a kernel's rate directly.
-double time_bytes(const ByteReader &reader, const void *line, int lane_size,
-                  const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
+// One timed pass of a form: its rate, higher for faster, with what it
+// counted added to sink.
+using Timed = std::function<double(std::int64_t &sink)>;
+
+// The rates of forms timed in turn, pass by pass, by form and pass, and
+// what each counted in each pass.  A warm-up pass comes first and is
+// dropped, and each pass takes the forms in the order of the one before,
+// rotated by one, so that no form always follows the same one.  A ceiling
+// is a form of these, and its share of a form is taken pass by pass.
+struct Turns {
+    std::vector<std::vector<double>> rates;
+    std::vector<std::vector<std::int64_t>> counts;
+};
+
+Turns time_in_turns(const std::vector<Timed> &forms, int passes)
 {
-    const auto start = Clock::now();
-    for (const std::int32_t i : positions)
-        sink += reader.read(line, i * lane_size / reader.lane_size);
-    const std::chrono::duration<double> took = Clock::now() - start;
-    return comparisons / took.count();
+    Turns turns{std::vector<std::vector<double>>(forms.size()), std::vector<std::vector<std::int64_t>>(forms.size())};
+    std::int64_t sink = 0;
+    for (int pass = 0; pass <= passes; ++pass)
+        for (std::size_t k = 0; k < forms.size(); ++k) {
+            const std::size_t f = (k + static_cast<std::size_t>(pass)) % forms.size();
+            const std::int64_t before = sink;
+            const double rate = forms[f](sink);
+            if (pass == 0)
+                continue; // a warm-up
+            turns.rates[f].push_back(rate);
+            turns.counts[f].push_back(sink - before);
+        }
+    kept = sink;
+    return turns;
 }
 
-// The fastest pass of the byte readers over the bytes before each position
-// of a line in lanes of lane_size bytes, read from each of the places given
-// (its aligned copy, where it lies), in comparisons a second.
-double fastest_read(const std::vector<ByteReader> &reads, std::initializer_list<const void *> places, int lane_size,
-                    const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
+// The ceiling of the forms first to end - 1 of turns: the one whose median
+// rate over the passes is the highest, not the fastest of each pass, which
+// would be biased up by the noise of the timings it picks from; end where
+// there are none.
+std::size_t ceiling_of(const Turns &turns, std::size_t first, std::size_t end)
 {
-    double fastest = 0;
-    for (const ByteReader &read : reads)
-        for (const void *bytes : places)
-            fastest = std::max(fastest, time_bytes(read, bytes, lane_size, positions, comparisons, sink));
-    return fastest;
+    std::size_t best = end;
+    for (std::size_t f = first; f < end; ++f)
+        if (best == end || median(turns.rates[f]) > median(turns.rates[best]))
+            best = f;
+    return best;
+}
+
+// The ratios, pass by pass, of the rates a to the rates b, so that the
+// machine's drift from one pass to the next cancels out.
+std::vector<double> per_pass(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+        ratios.push_back(a[k] / b[k]);
+    return ratios;
 }
 
 // Storage for a copy of a line at up to 64 bytes past a 64-byte boundary.
@@ -269,95 +293,111 @@ struct Placed {
     }
 };
 
-// The fastest of passes over the positions of line, in comparisons a second;
-// 0 where there are none.
-double fastest_pass(const std::vector<Pass> &passes_of, const void *line, const std::vector<std::int32_t> &positions,
-                    double comparisons, std::int64_t &sink)
-{
-    double fastest = 0;
-    for (const Pass pass : passes_of)
-        fastest = std::max(fastest, time_pass(pass, line, positions, comparisons, sink));
-    return fastest;
-}
+/* ===================== In process: the kernels ===================== */
 
-// A kernel's pass, and its compare ceiling: the faster of the compare-only
-// passes timed just before it and just after it, so that the machine's
-// drift from the kernel's pass to its ceiling counts against the kernel.
-struct Bounded {
-    double rate, compare_ceiling;
+// A kernel timed against its ceilings.
+struct Row {
+    Form kernel;
+    int bits; // the kernel's vector width; 0 for the plain loop
 };
 
-Bounded time_between_compares(Scan count, const std::vector<Pass> &compares, const void *line,
-                              const std::vector<std::int32_t> &positions, double comparisons, std::int64_t &sink)
+constexpr int passes = 21;
+
+// The columns that In process and Scale share: the keys, the kernel's rate
+// and its shares of its ceilings, the ceiling that binds, and for a
+// ceiling's row the form that is the ceiling.
+std::vector<Column> kernel_columns(int n_width)
 {
-    const double before = fastest_pass(compares, line, positions, comparisons, sink);
-    const double rate = time_pass(count, line, positions, comparisons, sink);
-    return {rate, std::max(before, fastest_pass(compares, line, positions, comparisons, sink))};
+    return {{"lanes", 7},
+            {"n", n_width},
+            {"kernel", 16},
+            {"comparisons/s", 13, "%.3e", 1, true},
+            {"share", 7, "%.0f%%", 100},
+            {"GB/s", 8, "%.1f"},
+            {"of bytes", 9, "%.0f%%", 100},
+            {"of compares", 12, "%.0f%%", 100},
+            {"of limit", 9, "%.0f%%", 100},
+            {"binds", 8},
+            {"form", 34}};
 }
 
-// Times the rows on one line of n heights in lanes of lane_size bytes, each
-// pass of each row between two turns of the compare-only passes of its
-// lanes, of which the faster counts, so that the machine's drift from the
-// kernel's pass to its ceiling counts against the kernel, and followed by
-// the read-only passes of its lanes, the rows in turn, and then the byte
-// reads on an aligned copy of the line; and gives them to the table, and
-// the ceilings.
-void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, const void *line, std::vector<Row> rows)
+// Times the rows on a line of n heights in lanes of lane_size bytes, at the
+// positions given, in turn in each of the passes given: each row's kernel;
+// the read-only passes of the lanes at each row's width (share, where
+// shares is set); the compare-only passes at each row's width (of
+// compares); and the byte readers on each of the places given, the line
+// where it lies and any copies (of bytes); all the forms of all the rows
+// in one turn of passes.  Gives the table each row against the ceiling of
+// each kind, and the ceilings, each with the form it is.
+void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, const std::vector<Row> &rows,
+               const std::vector<const void *> &places, const Positions &positions, int pass_count, bool shares)
 {
-    double comparisons = 0;
-    const std::vector<std::int32_t> positions = positions_along(n, comparisons);
-    Placed storage;
-    const void *aligned = storage.place(line, static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_size), 0);
-    const std::vector<ByteReader> reads = byte_readers();
-    std::vector<double> byte_rates;
-    std::int64_t sink = 0;
-    for (int pass = 0; pass <= passes; ++pass) {
-        std::vector<double> rates, ceilings, compare_ceilings;
-        for (Row &row : rows) {
-            const Bounded timed = time_between_compares(row.count, row.compares, line, positions, comparisons, sink);
-            rates.push_back(timed.rate);
-            compare_ceilings.push_back(timed.compare_ceiling);
-            ceilings.push_back(fastest_pass(row.ceiling, line, positions, comparisons, sink));
+    const void *line = places.front();
+    std::vector<Timed> timed;
+    std::vector<Form> forms;
+    const auto add = [&](const Form &form, const void *at) {
+        forms.push_back(form);
+        timed.push_back([&positions, form, at, lane_size](std::int64_t &sink) {
+            return time_pass(form, at, lane_size, positions, sink);
+        });
+    };
+    for (const Row &row : rows)
+        add(row.kernel, line);
+    // The read-only and the compare-only forms of each width, from first to
+    // end in forms.
+    struct Kind {
+        int bits;
+        std::size_t reads, compares, end;
+    };
+    std::vector<Kind> kinds;
+    for (const Row &row : rows)
+        if (row.bits != 0 && std::none_of(kinds.begin(), kinds.end(), [&](const Kind &k) { return k.bits == row.bits; })) {
+            Kind kind{row.bits, forms.size(), 0, 0};
+            if (shares)
+                for (const Form &form : readers(row.bits, lane_size))
+                    add(form, line);
+            kind.compares = forms.size();
+            for (const Form &form : comparers(row.bits, lane_size))
+                add(form, line);
+            kind.end = forms.size();
+            kinds.push_back(kind);
         }
-        const double byte_ceiling = fastest_read(reads, {aligned, line}, lane_size, positions, comparisons, sink);
-        if (pass == 0)
-            continue; // a warm-up
-        byte_rates.push_back(byte_ceiling);
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            Row &row = rows[r];
-            const double limit = row.bits == 0 ? byte_ceiling : std::min(byte_ceiling, compare_ceilings[r]);
-            row.rates.push_back(rates[r]);
-            row.byte_shares.push_back(rates[r] / byte_ceiling);
-            row.limit_shares.push_back(rates[r] / limit);
-            if (row.bits == 0)
-                continue;
-            row.shares.push_back(rates[r] / ceilings[r]);
-            row.compare_rates.push_back(compare_ceilings[r]);
-            row.compare_shares.push_back(rates[r] / compare_ceilings[r]);
-        }
-    }
+    const std::size_t bytes_first = forms.size();
+    for (const Form &form : byte_readers())
+        for (const void *at : places)
+            add({form.name + (at == line ? "" : ", aligned copy"), form.count, form.lane_size}, at);
+    const Turns turns = time_in_turns(timed, pass_count);
+
+    const std::size_t bytes = ceiling_of(turns, bytes_first, forms.size());
     const double to_gb = lane_size / 1e9;
     const std::string length = std::to_string(n);
-    for (const Row &row : rows) {
-        const bool compares_bind = row.bits != 0 && median(row.compare_rates) < median(byte_rates);
-        table.row({lanes, length, row.name, figure_of(row.rates), figure_of(row.shares),
-                   Value(median(row.rates) * to_gb), figure_of(row.byte_shares), figure_of(row.compare_shares),
-                   figure_of(row.limit_shares), compares_bind ? "compares" : "bytes"});
-    }
-    const auto ceiling_row = [&](const std::string &name, const std::vector<double> &ceiling_rates) {
-        table.row({lanes, length, name, figure_of(ceiling_rates), Value(std::numeric_limits<double>::quiet_NaN()),
-                   Value(median(ceiling_rates) * to_gb), Value(std::numeric_limits<double>::quiet_NaN()),
-                   Value(std::numeric_limits<double>::quiet_NaN()), Value(std::numeric_limits<double>::quiet_NaN()),
-                   ""});
-    };
-    ceiling_row("bytes ceiling", byte_rates);
-    std::vector<int> widths; // those whose compares are shown
-    for (const Row &row : rows)
-        if (row.bits != 0 && std::find(widths.begin(), widths.end(), row.bits) == widths.end()) {
-            widths.push_back(row.bits);
-            ceiling_row(std::to_string(row.bits) + "-bit compares", row.compare_rates);
+    const Value none(std::numeric_limits<double>::quiet_NaN());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<double> &rates = turns.rates[r];
+        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind &k) { return k.bits == rows[r].bits; });
+        Value share = none, of_compares = none;
+        std::vector<double> limits = turns.rates[bytes];
+        bool compares_bind = false;
+        if (kind != kinds.end()) {
+            if (shares)
+                share = figure_of(per_pass(rates, turns.rates[ceiling_of(turns, kind->reads, kind->compares)]));
+            const std::vector<double> &compares = turns.rates[ceiling_of(turns, kind->compares, kind->end)];
+            of_compares = figure_of(per_pass(rates, compares));
+            for (std::size_t k = 0; k < limits.size(); ++k)
+                limits[k] = std::min(limits[k], compares[k]);
+            compares_bind = median(compares) < median(turns.rates[bytes]);
         }
-    kept = sink;
+        table.row({lanes, length, rows[r].kernel.name, figure_of(rates), share, Value(median(rates) * to_gb),
+                   figure_of(per_pass(rates, turns.rates[bytes])), of_compares, figure_of(per_pass(rates, limits)),
+                   compares_bind ? "compares" : "bytes", ""});
+    }
+    const auto ceiling_row = [&](const std::string &name, std::size_t f) {
+        table.row({lanes, length, name, figure_of(turns.rates[f]), none, Value(median(turns.rates[f]) * to_gb), none,
+                   none, none, "", forms[f].name});
+    };
+    ceiling_row("bytes ceiling", bytes);
+    for (const Kind &kind : kinds)
+        ceiling_row(std::to_string(kind.bits) + "-bit compares", ceiling_of(turns, kind.compares, kind.end));
 }
 
 // Heights from low to high, the same every time.
@@ -393,7 +433,8 @@ bool runs_in_lanes(const Kernels &set, int w)
 
 // Times, on the line that x holds, every kernel of the table that this
 // processor runs on lanes of the width the program chooses for it, and the
-// program's choice again, on the line as the program narrows it.
+// program's choice again, on the line as the program narrows it, where it
+// lies and on a copy aligned to 64 bytes.
 void time_line(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
@@ -403,9 +444,12 @@ void time_line(Table &table, const char *lanes, std::int32_t n)
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
         if (runs_in_lanes(set, w))
-            rows.push_back(row_for(set, set.count[w], w, set.name + width));
-    rows.push_back(row_for(chosen, scan_kernel, w, chosen.name + width + " again"));
-    time_rows(table, lanes, n, lane_bytes(w), taken_line(), rows);
+            rows.push_back({{set.name + width, set.count[w]}, set.bits});
+    rows.push_back({{chosen.name + width + " again", scan_kernel}, chosen.bits});
+    Placed storage;
+    const void *line = taken_line();
+    const void *aligned = storage.place(line, static_cast<std::size_t>(n) * lane_bytes(w), 0);
+    time_rows(table, lanes, n, lane_bytes(w), rows, {line, aligned}, positions_along(n), passes, true);
     end_scan();
 }
 
@@ -433,33 +477,21 @@ void time_kernels()
     std::printf(
         "In process: comparisons/s, the median of %d passes of each kernel over positions placed evenly\n"
         "along a line of n heights; iqr: the upper quartile of the passes less the lower, as a share\n"
-        "of the median; share: the kernel's rate against the fastest pass that only reads and adds up\n"
-        "the same lanes at the same width (1, 2, 4 or 8 running sums, -O3 -march=native), the median\n"
-        "over the passes; GB/s: the bytes of the lanes that the kernel reads, a second;\n"
-        "of bytes: its rate against the fastest pass made beside it that only reads the same\n"
-        "bytes, where the kernel reads them or from a copy aligned to 64 bytes, in lanes of 1, 2, 4\n"
-        "or 8 bytes at every vector width this processor has, in 1, 2, 4 or 8 running sums (the\n"
-        "\"bytes ceiling\" row).\n"
-        "of compares: its rate against the fastest pass made beside it that makes the compares\n"
-        "of a count at its width, one for each vector of heights before the position against the\n"
-        "height there, and keeps their results without counting them, as vectors or, at 512 bits,\n"
-        "as masks too, in 1, 2, 4 or 8 running results (-O3 -march=native), timed before and\n"
-        "after the kernel, the faster of the two (the \"compares\" rows, one for each width).\n"
-        "of limit: its rate against the lower of the two ceilings in each pass, the bytes ceiling\n"
-        "alone for the plain loop; binds: the ceiling of the two whose median is the lower.\n"
-        "\"again\": the program's own choice, timed a second time.\n"
-        "Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit 1-2147483647.\n\n",
+        "of the median.  Every form of every ceiling is timed in every pass, in turn with the\n"
+        "kernels; a ceiling is the form of its kind whose median is the highest (its row names it),\n"
+        "and a kernel's share of it the median over the passes of their rates in the same pass.\n"
+        "share: against the passes that only read and add up the same lanes at the same width;\n"
+        "GB/s: the bytes of the lanes that the kernel reads, a second; of bytes: against the\n"
+        "passes that only read the same bytes, where the kernel reads them or from a copy aligned\n"
+        "to 64 bytes, in lanes of any size at any vector width this processor has (the \"bytes\n"
+        "ceiling\" row); of compares: against the passes that make the compares of a count at its\n"
+        "width and keep their results without counting them (the \"compares\" rows); of limit:\n"
+        "against the lower of the two in each pass, the bytes ceiling alone for the plain loop;\n"
+        "binds: the ceiling of the two whose median is the lower.  \"again\": the program's own\n"
+        "choice, timed a second time.  Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit\n"
+        "1-2147483647.\n\n",
         passes);
-    Table table("In process", {{"lanes", 7},
-                               {"n", 8},
-                               {"kernel", 16},
-                               {"comparisons/s", 13, "%.3e", 1, true},
-                               {"share", 7, "%.0f%%", 100},
-                               {"GB/s", 8, "%.1f"},
-                               {"of bytes", 9, "%.0f%%", 100},
-                               {"of compares", 12, "%.0f%%", 100},
-                               {"of limit", 9, "%.0f%%", 100},
-                               {"binds", 8}});
+    Table table("In process", kernel_columns(8));
     table.head();
     each_line(lengths, [&](const char *lanes, std::int32_t n) { time_line(table, lanes, n); });
     std::printf("\n");
@@ -516,13 +548,6 @@ template <class Lane>
 }
 #endif
 
-// A form of a count that the benchmark pairs with the chosen kernel: one of
-// the table's, or one that was tried for a set's lanes and not kept.
-struct Form {
-    std::string name;
-    Scan count;
-};
-
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
 // The count with other choices of its rules than the program's (main.cpp's
 // running_counts, down_when_odd, masked_add), at 512 and 256 bits.
@@ -578,11 +603,10 @@ std::vector<Form> tried_forms([[maybe_unused]] const Kernels &set, [[maybe_unuse
 // Times, on the line that x holds, the program's choice against every other
 // kernel of the table that this processor runs in the same lanes, and the
 // forms tried for its own lanes, all on the line as the program narrows it,
-// in turn within each pass, the order rotated by one each pass; and
-// gives the table, for each other form, the median over the passes of the
-// choice's rate against its rate in the same pass, with the range of those
-// ratios.  Stops the run where a form's counts add up to other than the
-// choice's.
+// in turn within each pass; and gives the table, for each other form, the
+// median over the passes of the choice's rate against its rate in the same
+// pass, with the range of those ratios.  Stops the run where a form's
+// counts add up to other than the choice's.
 void time_choice(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
@@ -602,34 +626,21 @@ void time_choice(Table &table, const char *lanes, std::int32_t n)
         return;
     }
     const void *line = taken_line();
-    double comparisons = 0;
-    const std::vector<std::int32_t> positions = positions_along(n, comparisons);
-    std::vector<std::vector<double>> ratios(forms.size());
-    std::int64_t sink = 0;
-    for (int pass = 0; pass <= passes; ++pass) {
-        std::vector<double> rates(forms.size());
-        std::vector<std::int64_t> sums(forms.size());
-        for (std::size_t k = 0; k < forms.size(); ++k) {
-            const std::size_t f = (k + static_cast<std::size_t>(pass)) % forms.size();
-            const std::int64_t before = sink;
-            rates[f] = time_pass(forms[f].count, line, positions, comparisons, sink);
-            sums[f] = sink - before;
-        }
-        for (std::size_t f = 1; f < forms.size(); ++f)
-            if (sums[f] != sums[0]) {
-                std::fprintf(stderr, "%s counts %lld taller students where %s counts %lld\n",
-                             forms[f].name.c_str(), static_cast<long long>(sums[f]), forms[0].name.c_str(),
-                             static_cast<long long>(sums[0]));
-                std::exit(1);
-            }
-        if (pass == 0)
-            continue; // a warm-up
-        for (std::size_t f = 1; f < forms.size(); ++f)
-            ratios[f].push_back(rates[0] / rates[f]);
-    }
+    const Positions positions = positions_along(n);
+    std::vector<Timed> timed;
+    for (const Form &form : forms)
+        timed.push_back([&, form](std::int64_t &sink) { return time_pass(form, line, lane_bytes(w), positions, sink); });
+    const Turns turns = time_in_turns(timed, passes);
     for (std::size_t f = 1; f < forms.size(); ++f)
-        table.row({lanes, std::to_string(n), forms[f].name, forms[0].name, figure_of(ratios[f])});
-    kept = sink;
+        if (turns.counts[f] != turns.counts[0]) {
+            std::fprintf(stderr, "%s counts %lld taller students where %s counts %lld\n", forms[f].name.c_str(),
+                         static_cast<long long>(turns.counts[f].back()), forms[0].name.c_str(),
+                         static_cast<long long>(turns.counts[0].back()));
+            std::exit(1);
+        }
+    for (std::size_t f = 1; f < forms.size(); ++f)
+        table.row({lanes, std::to_string(n), forms[f].name, forms[0].name,
+                   figure_of(per_pass(turns.rates[0], turns.rates[f]))});
     end_scan();
 }
 
@@ -657,41 +668,33 @@ void time_choices()
     std::printf("\n");
 }
 
+// The offsets past a 64-byte boundary of the copies of the Alignment part.
+constexpr std::size_t offsets[] = {0, 16, 32, 48};
+
 // Times the program's choice on the line that x holds, as the program lays
-// it out and copied at 0, 16, 32 and 48 bytes past a 64-byte boundary of
-// one and the same storage, so that only the offset differs, the copies in
-// turn in each pass; and gives the table each against the aligned copy.
+// it out and copied at each of the offsets past a 64-byte boundary of one
+// and the same storage, so that only the offset differs, the lines in turn
+// in each pass; and gives the table each against the aligned copy.
 void time_alignment(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
-    const int bytes = lane_bytes(taken_lanes());
+    const int lane_size = lane_bytes(taken_lanes());
+    const Form chosen{"", scan_kernel};
     const void *line = taken_line();
-    const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(bytes);
-    constexpr std::size_t offsets[] = {0, 16, 32, 48};
+    const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(lane_size);
     Placed storage;
-    double comparisons = 0;
-    const std::vector<std::int32_t> positions = positions_along(n, comparisons);
-    const std::size_t lines = 1 + std::size(offsets);
-    std::vector<std::vector<double>> rates(lines), ratios(lines);
-    std::int64_t sink = 0;
-    for (int pass = 0; pass <= passes; ++pass) {
-        std::vector<double> pass_rates{time_pass(scan_kernel, line, positions, comparisons, sink)};
-        for (const std::size_t offset : offsets)
-            pass_rates.push_back(
-                time_pass(scan_kernel, storage.place(line, size, offset), positions, comparisons, sink));
-        if (pass == 0)
-            continue;
-        for (std::size_t k = 0; k < lines; ++k) {
-            rates[k].push_back(pass_rates[k]);
-            ratios[k].push_back(pass_rates[1] / pass_rates[k]);
-        }
-    }
-    const auto offset = static_cast<double>(reinterpret_cast<std::uintptr_t>(line) % 64);
-    for (std::size_t k = 0; k < lines; ++k)
-        table.row({lanes, std::to_string(n), k == 0 ? "as laid out" : "copy +" + std::to_string(16 * (k - 1)),
-                   Value(k == 0 ? offset : static_cast<double>(16 * (k - 1))), figure_of(rates[k]),
-                   figure_of(ratios[k])});
-    kept = sink;
+    const Positions positions = positions_along(n);
+    std::vector<Timed> timed{[&](std::int64_t &sink) { return time_pass(chosen, line, lane_size, positions, sink); }};
+    for (const std::size_t offset : offsets)
+        timed.push_back([&, offset](std::int64_t &sink) {
+            return time_pass(chosen, storage.place(line, size, offset), lane_size, positions, sink);
+        });
+    const Turns turns = time_in_turns(timed, passes);
+    const auto at = static_cast<double>(reinterpret_cast<std::uintptr_t>(line) % 64);
+    for (std::size_t k = 0; k < timed.size(); ++k)
+        table.row({lanes, std::to_string(n), k == 0 ? "as laid out" : "copy +" + std::to_string(offsets[k - 1]),
+                   Value(k == 0 ? at : static_cast<double>(offsets[k - 1])), figure_of(turns.rates[k]),
+                   figure_of(per_pass(turns.rates[1], turns.rates[k]))});
     end_scan();
 }
 
@@ -699,8 +702,8 @@ void time_alignments()
 {
     std::printf(
         "Alignment: the program's own choice of kernel, on its line as it lays it out and on copies\n"
-        "at 0, 16, 32 and 48 bytes past a 64-byte boundary, all in the same storage, in turn in each\n"
-        "of %d passes; offset: the line's bytes past a 64-byte boundary; time: the median over the\n"
+        "at each offset past a 64-byte boundary, all in the same storage, in turn in each of %d\n"
+        "passes; offset: the line's bytes past a 64-byte boundary; time: the median over the\n"
         "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
         passes);
     Table table("Alignment", {{"lanes", 7},
@@ -717,88 +720,52 @@ void time_alignments()
 /* ============== Scale: the count as the line grows ============== */
 
 // The lengths of the lines of the Scale part: from one that fits the first
-// level of cache in every lane width to one whose 32-bit lanes are past
-// the last level twice over (on the processors here).
-constexpr std::int32_t scale_lengths[] = {1000,   3000,    10000,   30000,    100000,
-                                          300000, 1000000, 3000000, 10000000, 30000000};
+// level of cache in every lane width to one whose byte lanes are past the
+// last level three times over (on the processors here).
+constexpr std::int32_t scale_lengths[] = {1000,    3000,    10000,    30000,    100000,   300000,
+                                          1000000, 3000000, 10000000, 30000000, 100000000};
 constexpr int scale_passes = 7;
+// The positions of the search that Scale takes one after the other.
+constexpr std::int32_t run_length = 16;
 
 // Positions as the search takes them, one after the other, in runs of
 // run_length placed evenly along a line of n, as many runs as make some
 // 2 * 10^8 comparisons, whose mean is that of the whole search; or, where
 // the whole search makes fewer, the whole search, over and over.
-// comparisons is set to their sum.
-std::vector<std::int32_t> search_positions(std::int32_t n, double &comparisons)
+Positions search_positions(std::int32_t n)
 {
     constexpr double target = 2e8;
-    constexpr std::int32_t run_length = 16;
-    std::vector<std::int32_t> positions;
-    comparisons = 0;
+    Positions p;
     if (0.5 * n * (n - 1.0) * 2 <= target) {
-        while (comparisons < target)
+        while (p.comparisons < target)
             for (std::int32_t i = 1; i < n; ++i) {
-                positions.push_back(i);
-                comparisons += i;
+                p.at.push_back(i);
+                p.comparisons += i;
             }
-        return positions;
+        return p;
     }
     const auto runs = std::max<std::int32_t>(1, static_cast<std::int32_t>(target / (0.5 * n * run_length)));
     for (std::int32_t k = 0; k < runs; ++k) {
         const auto start = static_cast<std::int32_t>((k + 0.5) * n / runs) - run_length / 2;
         for (std::int32_t i = start; i < start + run_length; ++i) {
-            positions.push_back(i);
-            comparisons += i;
+            p.at.push_back(i);
+            p.comparisons += i;
         }
     }
-    return positions;
+    return p;
 }
 
 // Times the program's choice of kernel on the line that x holds, at the
-// positions that the search takes, between two turns of the compare-only
-// passes of its lanes and width, of which the faster counts, and then the
-// bytes ceiling of the same line, all at the same positions in the same
-// order, in the same turn of passes; and gives the table the kernel and
-// both ceilings.
+// positions that the search takes, against the compare-only passes of its
+// lanes and width and the byte readers of the same line, all at the same
+// positions in the same order, in the same turn of passes.
 void time_scale(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
     const Kernels &chosen = choose_set(processor_features());
-    const int bytes = lane_bytes(taken_lanes());
-    const void *line = taken_line();
-    double comparisons = 0;
-    const std::vector<std::int32_t> positions = search_positions(n, comparisons);
-    const std::vector<ByteReader> reads = byte_readers();
-    const std::vector<Pass> compares = comparers(chosen.bits, bytes);
-    std::vector<double> rates, ceilings, compare_ceilings, byte_shares, compare_shares, limit_shares;
-    std::int64_t sink = 0;
-    for (int pass = 0; pass <= scale_passes; ++pass) {
-        const auto [rate, compare_ceiling] =
-            time_between_compares(scan_kernel, compares, line, positions, comparisons, sink);
-        const double ceiling = fastest_read(reads, {line}, bytes, positions, comparisons, sink);
-        if (pass == 0)
-            continue; // a warm-up
-        rates.push_back(rate);
-        ceilings.push_back(ceiling);
-        byte_shares.push_back(rate / ceiling);
-        limit_shares.push_back(rate / (compares.empty() ? ceiling : std::min(ceiling, compare_ceiling)));
-        if (compares.empty())
-            continue;
-        compare_ceilings.push_back(compare_ceiling);
-        compare_shares.push_back(rate / compare_ceiling);
-    }
-    const double to_gb = bytes / 1e9;
-    const Value none(std::numeric_limits<double>::quiet_NaN());
-    const std::string length = std::to_string(n);
-    const bool compares_bind = !compares.empty() && median(compare_ceilings) < median(ceilings);
-    table.row({lanes, length, chosen.name + std::string("/") + std::to_string(8 * bytes), figure_of(rates),
-               Value(median(rates) * to_gb), figure_of(byte_shares), figure_of(compare_shares),
-               figure_of(limit_shares), compares_bind ? "compares" : "bytes"});
-    table.row({lanes, length, "bytes ceiling", figure_of(ceilings), Value(median(ceilings) * to_gb), none, none, none,
-               ""});
-    if (!compares.empty())
-        table.row({lanes, length, std::to_string(chosen.bits) + "-bit compares", figure_of(compare_ceilings),
-                   Value(median(compare_ceilings) * to_gb), none, none, none, ""});
-    kept = sink;
+    const int lane_size = lane_bytes(taken_lanes());
+    const Row row{{chosen.name + std::string("/") + std::to_string(8 * lane_size), scan_kernel}, chosen.bits};
+    time_rows(table, lanes, n, lane_size, {row}, {taken_line()}, search_positions(n), scale_passes, false);
     end_scan();
 }
 
@@ -806,24 +773,12 @@ void time_scales()
 {
     std::printf(
         "Scale: the program's own choice of kernel on lines of n heights, in each lane width, at\n"
-        "positions taken as the search takes them, one after the other, in runs of 16 placed evenly\n"
+        "positions taken as the search takes them, one after the other, in runs of %d placed evenly\n"
         "over the line (the whole search over and over on the shortest lines), the median of %d\n"
-        "passes; iqr as above; GB/s: the bytes of the lanes it reads, a second; of bytes: its rate\n"
-        "against the fastest pass made beside it that only reads the same bytes at the same\n"
-        "positions in the same order, in lanes of 1, 2, 4 or 8 bytes at every vector width this\n"
-        "processor has, in 1, 2, 4 or 8 running sums (the \"bytes ceiling\" rows); of compares:\n"
-        "against the fastest pass made beside it that makes its compares and keeps their results,\n"
-        "as In process has it (the \"compares\" rows); of limit and binds as there.\n\n",
-        scale_passes);
-    Table table("Scale", {{"lanes", 7},
-                          {"n", 9},
-                          {"kernel", 16},
-                          {"comparisons/s", 13, "%.3e", 1, true},
-                          {"GB/s", 8, "%.1f"},
-                          {"of bytes", 9, "%.0f%%", 100},
-                          {"of compares", 12, "%.0f%%", 100},
-                          {"of limit", 9, "%.0f%%", 100},
-                          {"binds", 8}});
+        "passes; the other columns as In process has them, the bytes read where the kernel reads\n"
+        "them, at the same positions in the same order.\n\n",
+        run_length, scale_passes);
+    Table table("Scale", kernel_columns(9));
     table.head();
     each_line(scale_lengths, [&](const char *lanes, std::int32_t n) { time_scale(table, lanes, n); });
     std::printf("\n");
@@ -850,7 +805,9 @@ struct Program {
 // The program that the "x native" column compares with.
 const std::string native_program = "simple-native";
 
-struct Timing {
+// What one run of a program took: its wall time, and its largest resident
+// memory.
+struct Run {
     double seconds;
     long peak_kib;
 };
@@ -921,7 +878,7 @@ long peak_kib(pid_t pid)
 
 // Runs program once with input from one file and output to another.  It is
 // traced only to be stopped at its exit, where its peak memory is read.
-Timing run(const std::string &program, const std::string &input, const std::string &output)
+Run run(const std::string &program, const std::string &input, const std::string &output)
 {
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -966,60 +923,6 @@ int bytes_read(const Program &program, const Case &c)
 // The lines long enough for a bytes ceiling of their whole runs.
 constexpr int ceiling_length = 100000;
 
-// The bytes ceiling of the case's line in lanes of `bytes`, in bytes a
-// second: the fastest pass of ceiling.cpp that reads the line, copied as the
-// program copies it for those lanes, where it lies and from an aligned copy,
-// at the positions of the in-process part.
-double bytes_ceiling(const Case &c, int bytes)
-{
-    x = c.line;
-    int w = 0;
-    while (lane_bytes(w) != bytes)
-        ++w;
-    prepare_line(kernels[0], w, *std::min_element(x.begin(), x.end()));
-    const void *line = taken_line();
-    double comparisons = 0;
-    const std::vector<std::int32_t> positions = positions_along(c.n, comparisons);
-    Placed storage;
-    const void *aligned = storage.place(line, x.size() * static_cast<std::size_t>(bytes), 0);
-    std::int64_t sink = 0;
-    const double fastest = fastest_read(byte_readers(), {aligned, line}, bytes, positions, comparisons, sink);
-    kept = sink;
-    end_scan();
-    return fastest * bytes;
-}
-
-// The program's bytes a second in its count, and their share of the bytes
-// ceiling of the same lanes: in each turn against the larger of the
-// ceilings measured before and after its run, so that the machine's drift
-// between a run and its ceiling counts against the run, and the median over
-// the turns; none where there is none.
-std::pair<Value, Value> byte_rate(const Program &program, const Case &c, const std::vector<double> &seconds,
-                                  const std::vector<double> &ceilings)
-{
-    const Value none(std::numeric_limits<double>::quiet_NaN());
-    if (c.n == 0)
-        return {none, none};
-    const int bytes = bytes_read(program, c);
-    const Value rate(c.comparisons() * bytes / median(seconds) / 1e9);
-    if (ceilings.empty())
-        return {rate, none};
-    std::vector<double> shares;
-    for (std::size_t k = 0; k < seconds.size() && k + 1 < ceilings.size(); ++k)
-        shares.push_back(c.comparisons() * bytes / seconds[k] / std::max(ceilings[k], ceilings[k + 1]));
-    return {rate, figure_of(shares)};
-}
-
-// The ratios, turn by turn, of program a's time to program b's, so that the
-// machine's drift between turns cancels out.
-std::vector<double> ratios_within_turns(const std::vector<double> &a, const std::vector<double> &b)
-{
-    std::vector<double> ratios;
-    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
-        ratios.push_back(a[k] / b[k]);
-    return ratios;
-}
-
 void time_programs()
 {
     char folder[] = "/tmp/diaksor-bench-XXXXXX";
@@ -1040,8 +943,9 @@ void time_programs()
         "x native: simple-native's time / this program's in the same turn, median over the turns.\n"
         "GB/s: the bytes of the lanes its count reads a second (4 a height for the simple programs),\n"
         "over the whole run; of bytes: against the bytes ceiling of the same line in the same lanes,\n"
-        "measured in process before and after each turn (from n=100000 on), the larger of the two, the\n"
-        "median over the turns.  Heights: cm 100-219, 16-bit 1000-60000, full 1-2147483647.\n\n");
+        "its byte readers timed in process in each turn (from n=100000 on), the one whose median is\n"
+        "the highest, turn by turn, the median over the turns.  Heights: cm 100-219, 16-bit\n"
+        "1000-60000, full 1-2147483647.\n\n");
     Table table("Whole runs", {{"case", 24},
                                {"n", 8},
                                {"program", 13},
@@ -1070,45 +974,69 @@ void time_programs()
         std::vector<Program> all = every_program;
         if (c.shipped_only)
             all.resize(1);
-        std::vector<std::vector<double>> seconds(all.size());
+        // A turn runs every program once and, from ceiling_length heights on,
+        // every byte reader of the in-process part over the case's line in
+        // the lanes of each program's count, from a copy aligned to 64
+        // bytes; the warm-up turn checks that the outputs agree.
+        std::vector<Timed> timed;
         std::vector<long> peak(all.size(), 0);
-        std::vector<std::string> outputs(all.size());
-        std::vector<std::vector<double>> ceilings(5); // by the bytes of the lanes
-        for (int turn = 0; turn <= c.runs; ++turn) {
-            for (std::size_t k = 0; k < all.size(); ++k) {
-                const std::size_t b = (k + static_cast<std::size_t>(turn)) % all.size();
-                const Timing t = run(all[b].path, input, turn == 0 ? output : "/dev/null");
-                if (turn == 0) {
-                    outputs[b] = read_file(output);
-                    continue;
+        std::vector<bool> checked(all.size(), false);
+        std::string agreed;
+        for (std::size_t b = 0; b < all.size(); ++b)
+            timed.push_back([&, b](std::int64_t &) {
+                const Run r = run(all[b].path, input, checked[b] ? "/dev/null" : output);
+                if (!checked[b]) {
+                    if (b == 0)
+                        agreed = read_file(output);
+                    if (read_file(output) != agreed) {
+                        std::fprintf(stderr, "%s disagrees on %s\n", all[b].name.c_str(), c.name.c_str());
+                        std::exit(1);
+                    }
+                    checked[b] = true;
                 }
-                seconds[b].push_back(t.seconds);
-                peak[b] = std::max(peak[b], t.peak_kib);
-            }
-            for (std::size_t b = 0; c.n >= ceiling_length && b < all.size(); ++b) {
-                const int bytes = bytes_read(all[b], c);
-                if (ceilings[bytes].size() <= static_cast<std::size_t>(turn))
-                    ceilings[bytes].push_back(bytes_ceiling(c, bytes));
-            }
-            for (std::size_t b = 1; turn == 0 && b < all.size(); ++b)
-                if (outputs[b] != outputs[0]) {
-                    std::fprintf(stderr, "%s disagrees on %s\n", all[b].name.c_str(), c.name.c_str());
-                    std::exit(1);
-                }
+                peak[b] = std::max(peak[b], r.peak_kib);
+                return 1 / r.seconds;
+            });
+        x = c.line;
+        const Positions positions = positions_along(c.n);
+        std::vector<Placed> copies(5); // by the bytes of the lanes
+        std::vector<std::size_t> first(5, 0), end(5, 0);
+        for (std::size_t b = 0; c.n >= ceiling_length && b < all.size(); ++b) {
+            const int lane_size = bytes_read(all[b], c);
+            if (end[lane_size] != 0)
+                continue;
+            const void *line = copies[lane_size].place(x.data(), x.size() * static_cast<std::size_t>(lane_size), 0);
+            first[lane_size] = timed.size();
+            for (const Form &form : byte_readers())
+                timed.push_back([&positions, form, line, lane_size](std::int64_t &sink) {
+                    return time_pass(form, line, lane_size, positions, sink);
+                });
+            end[lane_size] = timed.size();
         }
+        const Turns turns = time_in_turns(timed, c.runs);
+
         std::size_t native = all.size();
         for (std::size_t b = 0; b < all.size(); ++b)
             if (all[b].name == native_program)
                 native = b;
+        const Value none(std::numeric_limits<double>::quiet_NaN());
         for (std::size_t b = 0; b < all.size(); ++b) {
-            const Value versus_native = native < all.size()
-                                            ? figure_of(ratios_within_turns(seconds[native], seconds[b]))
-                                            : Value(std::numeric_limits<double>::quiet_NaN());
-            const auto [gb, share] = byte_rate(all[b], c, seconds[b], ceilings[bytes_read(all[b], c)]);
-            const double comparisons =
-                c.n > 0 ? c.comparisons() / median(seconds[b]) : std::numeric_limits<double>::quiet_NaN();
-            table.row({c.name, std::to_string(c.n), all[b].name, figure_of(seconds[b]), Value(comparisons),
-                       Value(peak[b] / 1024.0), versus_native, gb, share});
+            std::vector<double> seconds;
+            for (const double rate : turns.rates[b])
+                seconds.push_back(1 / rate);
+            const Value versus_native = native < all.size() ? figure_of(per_pass(turns.rates[b], turns.rates[native]))
+                                                             : none;
+            const int lane_size = bytes_read(all[b], c);
+            const double comparisons = c.n > 0 ? c.comparisons() / median(seconds) : std::numeric_limits<double>::quiet_NaN();
+            Value share = none;
+            if (end[lane_size] != 0) {
+                std::vector<double> rates;
+                for (const double s : seconds)
+                    rates.push_back(c.comparisons() / s);
+                share = figure_of(per_pass(rates, turns.rates[ceiling_of(turns, first[lane_size], end[lane_size])]));
+            }
+            table.row({c.name, std::to_string(c.n), all[b].name, figure_of(seconds), Value(comparisons),
+                       Value(peak[b] / 1024.0), versus_native, Value(comparisons * lane_size / 1e9), share});
         }
     }
     unlink(input.c_str());

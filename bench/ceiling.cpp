@@ -8,11 +8,14 @@
 // up, and reading the lines of odd positions from their top down, as the
 // kernels do; each_vector walks them all.
 // They are built apart from the program with -O3 -march=native, so that the
-// compiler may do its best with them on this processor.  The fastest of
-// them in each pass is the ceiling of that pass.
+// compiler may do its best with them on this processor.  Each is a form
+// with its name; the benchmark times every form in every pass, and the
+// ceiling is the form of a kind whose median over the passes is the
+// highest.
 #include "ceiling.h"
 
 #include <cstring>
+#include <utility>
 #ifdef __AVX512BW__
 #include <immintrin.h>
 #endif
@@ -60,26 +63,43 @@ template <class Lane, int bytes, int sums, bool down> std::int32_t read_lanes(co
     return static_cast<std::int32_t>(total);
 }
 
-// The read-only passes in lanes of Lane at a width of `bytes` bytes.
-template <class Lane, int bytes> std::vector<Pass> of_width()
+// The name of a pass: its vector width, its lanes, how many running sums
+// or results it keeps, of what, and whether it reads odd positions down.
+std::string name_of(int bytes, std::size_t lane_size, int running, const char *kept, bool down)
 {
-    return {read_lanes<Lane, bytes, 1, false>, read_lanes<Lane, bytes, 2, false>, read_lanes<Lane, bytes, 4, false>,
-            read_lanes<Lane, bytes, 8, false>,  read_lanes<Lane, bytes, 1, true>,  read_lanes<Lane, bytes, 2, true>,
-            read_lanes<Lane, bytes, 4, true>,   read_lanes<Lane, bytes, 8, true>};
+    return std::to_string(8 * bytes) + "-bit, " + std::to_string(lane_size) + "-byte lanes, " +
+           std::to_string(running) + " " + kept + (down ? ", odd down" : "");
+}
+
+// The running sums or results of a pass: 1, 2, 4 and 8.
+using Runnings = std::integer_sequence<int, 1, 2, 4, 8>;
+
+// Adds the read-only passes in lanes of Lane at a width of `bytes` bytes,
+// reading up only or down at odd positions.
+template <class Lane, int bytes, bool down, int... sums>
+void add_reads(std::vector<Form> &all, std::integer_sequence<int, sums...>)
+{
+    (all.push_back({name_of(bytes, sizeof(Lane), sums, "sums", down), read_lanes<Lane, bytes, sums, down>,
+                    static_cast<int>(sizeof(Lane))}),
+     ...);
+}
+
+// The read-only passes in lanes of Lane at a width of `bytes` bytes.
+template <class Lane, int bytes> std::vector<Form> of_width()
+{
+    std::vector<Form> all;
+    add_reads<Lane, bytes, false>(all, Runnings{});
+    add_reads<Lane, bytes, true>(all, Runnings{});
+    return all;
 }
 
 // Adds the passes that read bytes in lanes of every size at a width of
 // `bytes` bytes.
-template <int bytes> void add_width(std::vector<ByteReader> &all)
+template <int bytes> void add_width(std::vector<Form> &all)
 {
-    for (const Pass read : of_width<std::uint8_t, bytes>())
-        all.push_back({read, 1});
-    for (const Pass read : of_width<std::uint16_t, bytes>())
-        all.push_back({read, 2});
-    for (const Pass read : of_width<std::uint32_t, bytes>())
-        all.push_back({read, 4});
-    for (const Pass read : of_width<std::uint64_t, bytes>())
-        all.push_back({read, 8});
+    for (const auto &lanes : {of_width<std::uint8_t, bytes>(), of_width<std::uint16_t, bytes>(),
+                              of_width<std::uint32_t, bytes>(), of_width<std::uint64_t, bytes>()})
+        all.insert(all.end(), lanes.begin(), lanes.end());
 }
 
 // The compares as vectors of -1 for true and 0, each ORed into its running
@@ -134,27 +154,36 @@ template <class Lane, int results, bool down> std::int32_t compare_masks(const v
 }
 #endif
 
-// The compare-only passes in lanes of Lane at a width of `bytes` bytes.
-template <class Lane, int bytes> std::vector<Pass> comparers_of_width()
+// Adds the compare-only passes in lanes of Lane at a width of `bytes`
+// bytes, reading up only or down at odd positions, with the compares'
+// vectors kept, or at 512 bits their masks too.
+template <class Lane, int bytes, bool down, int... results>
+void add_compares(std::vector<Form> &all, std::integer_sequence<int, results...>)
 {
-    std::vector<Pass> all = {compare_lanes<Lane, bytes, 1, false>, compare_lanes<Lane, bytes, 2, false>,
-                               compare_lanes<Lane, bytes, 4, false>, compare_lanes<Lane, bytes, 8, false>,
-                               compare_lanes<Lane, bytes, 1, true>,  compare_lanes<Lane, bytes, 2, true>,
-                               compare_lanes<Lane, bytes, 4, true>,  compare_lanes<Lane, bytes, 8, true>};
+    (all.push_back({name_of(bytes, sizeof(Lane), results, "results", down), compare_lanes<Lane, bytes, results, down>,
+                    static_cast<int>(sizeof(Lane))}),
+     ...);
 #ifdef __AVX512BW__
     if constexpr (bytes == 64)
-        all.insert(all.end(), {compare_masks<Lane, 1, false>, compare_masks<Lane, 2, false>,
-                               compare_masks<Lane, 4, false>, compare_masks<Lane, 8, false>,
-                               compare_masks<Lane, 1, true>, compare_masks<Lane, 2, true>,
-                               compare_masks<Lane, 4, true>, compare_masks<Lane, 8, true>});
+        (all.push_back({name_of(bytes, sizeof(Lane), results, "masks", down), compare_masks<Lane, results, down>,
+                        static_cast<int>(sizeof(Lane))}),
+         ...);
 #endif
+}
+
+// The compare-only passes in lanes of Lane at a width of `bytes` bytes.
+template <class Lane, int bytes> std::vector<Form> comparers_of_width()
+{
+    std::vector<Form> all;
+    add_compares<Lane, bytes, false>(all, Runnings{});
+    add_compares<Lane, bytes, true>(all, Runnings{});
     return all;
 }
 
 // The passes of a kind, Passes::of<Lane, bytes>(), at a width of bits in
 // lanes of Lane, and in lanes of lane_size bytes; none for a width of 0,
 // the plain loop.
-template <class Passes, class Lane> std::vector<Pass> of_bits(int bits)
+template <class Passes, class Lane> std::vector<Form> of_bits(int bits)
 {
     switch (bits) {
     case 512:
@@ -168,7 +197,7 @@ template <class Passes, class Lane> std::vector<Pass> of_bits(int bits)
     }
 }
 
-template <class Passes> std::vector<Pass> of_shape(int bits, int lane_size)
+template <class Passes> std::vector<Form> of_shape(int bits, int lane_size)
 {
     switch (lane_size) {
     case 1:
@@ -182,27 +211,27 @@ template <class Passes> std::vector<Pass> of_shape(int bits, int lane_size)
 
 // The two kinds of passes of a lane width and a vector width.
 struct ReadPasses {
-    template <class Lane, int bytes> static std::vector<Pass> of() { return of_width<Lane, bytes>(); }
+    template <class Lane, int bytes> static std::vector<Form> of() { return of_width<Lane, bytes>(); }
 };
 struct ComparePasses {
-    template <class Lane, int bytes> static std::vector<Pass> of() { return comparers_of_width<Lane, bytes>(); }
+    template <class Lane, int bytes> static std::vector<Form> of() { return comparers_of_width<Lane, bytes>(); }
 };
 
 } // namespace
 
-std::vector<Pass> readers(int bits, int lane_size)
+std::vector<Form> readers(int bits, int lane_size)
 {
     return of_shape<ReadPasses>(bits, lane_size);
 }
 
-std::vector<Pass> comparers(int bits, int lane_size)
+std::vector<Form> comparers(int bits, int lane_size)
 {
     return of_shape<ComparePasses>(bits, lane_size);
 }
 
-std::vector<ByteReader> byte_readers()
+std::vector<Form> byte_readers()
 {
-    std::vector<ByteReader> all;
+    std::vector<Form> all;
     add_width<16>(all);
 #ifdef __AVX2__
     add_width<32>(all);

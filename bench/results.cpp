@@ -269,11 +269,13 @@ std::string quoted(const char *format, double figure)
 }
 
 // A time as the documents quote it: seconds to three digits, whole seconds
-// from 100 on, and minutes past two of them.
+// from 100 on, and minutes past two of them, hours past two of those.
 std::string duration(double seconds)
 {
     std::string text = quoted(seconds < 100 ? "%.3g s" : "%.0f s", seconds);
-    if (seconds >= 120)
+    if (seconds >= 7200)
+        text += quoted(", %.1f h", seconds / 3600);
+    else if (seconds >= 120)
         text += quoted(", %.1f min", seconds / 60);
     return text;
 }
@@ -363,16 +365,18 @@ void add_figures(std::string &out, const std::vector<Results> &all)
 void add_durations(std::string &out, const Results &r)
 {
     const Figures figures(r.lines);
-    out += head(out, "How long a run takes", {"heights", "n=100,000", "n=1,000,000", "n=10,000,000, from Scale"});
+    out += head(out, "How long a run takes", {"heights", "n=100,000", "n=1,000,000", "n=10,000,000, from Scale",
+                                              "n=100,000,000, from Scale"});
     const char *const spreads[][2] = {{"cm", "8-bit"}, {"16-bit", "16-bit"}, {"full", "32-bit"}};
     for (const auto &[spread, lanes] : spreads) {
         std::vector<std::string> cells{spread};
         for (const char *n : in_process_lengths)
             cells.push_back(duration(figures.value("Whole runs", spread, n, "shipped", "median s")));
-        const double n = 1e7;
-        cells.push_back(duration(
-            n * (n - 1) / 2 /
-            figures.value("Scale", lanes, "10000000", chosen_kernel(r.lines, lanes), "comparisons/s")));
+        for (const char *n : {"10000000", "100000000"}) {
+            const double length = number(n);
+            cells.push_back(duration(length * (length - 1) / 2 /
+                                     figures.value("Scale", lanes, n, chosen_kernel(r.lines, lanes), "comparisons/s")));
+        }
         out += row(cells);
     }
 }
