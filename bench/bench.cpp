@@ -298,14 +298,16 @@ struct Placed {
 // A kernel timed against its ceilings.
 struct Row {
     Form kernel;
-    int bits; // the kernel's vector width; 0 for the plain loop
+    int bits;    // the kernel's vector width; 0 for the plain loop
+    bool chosen; // the program's choice for the line
 };
 
 constexpr int passes = 21;
 
 // The columns that In process and Scale share: the keys, the kernel's rate
-// and its shares of its ceilings, the ceiling that binds, and for a
-// ceiling's row the form that is the ceiling.
+// and its shares of its ceilings, the ceiling that binds, whether the
+// kernel is the program's choice, and for a ceiling's row the form that is
+// the ceiling.
 std::vector<Column> kernel_columns(int n_width)
 {
     return {{"lanes", 7},
@@ -318,6 +320,7 @@ std::vector<Column> kernel_columns(int n_width)
             {"of compares", 12, "%.0f%%", 100},
             {"of limit", 9, "%.0f%%", 100},
             {"binds", 8},
+            {"choice", 7},
             {"form", 34}};
 }
 
@@ -389,11 +392,11 @@ void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, c
         }
         table.row({lanes, length, rows[r].kernel.name, figure_of(rates), share, Value(median(rates) * to_gb),
                    figure_of(per_pass(rates, turns.rates[bytes])), of_compares, figure_of(per_pass(rates, limits)),
-                   compares_bind ? "compares" : "bytes", ""});
+                   compares_bind ? "compares" : "bytes", rows[r].chosen ? "chosen" : "", ""});
     }
     const auto ceiling_row = [&](const std::string &name, std::size_t f) {
         table.row({lanes, length, name, figure_of(turns.rates[f]), none, Value(median(turns.rates[f]) * to_gb), none,
-                   none, none, "", forms[f].name});
+                   none, none, "", "", forms[f].name});
     };
     ceiling_row("bytes ceiling", bytes);
     for (const Kind &kind : kinds)
@@ -444,8 +447,8 @@ void time_line(Table &table, const char *lanes, std::int32_t n)
     std::vector<Row> rows;
     for (const Kernels &set : kernels)
         if (runs_in_lanes(set, w))
-            rows.push_back({{set.name + width, set.count[w]}, set.bits});
-    rows.push_back({{chosen.name + width + " again", scan_kernel}, chosen.bits});
+            rows.push_back({{set.name + width, set.count[w]}, set.bits, &set == &chosen});
+    rows.push_back({{chosen.name + width + " again", scan_kernel}, chosen.bits, true});
     Placed storage;
     const void *line = taken_line();
     const void *aligned = storage.place(line, static_cast<std::size_t>(n) * lane_bytes(w), 0);
@@ -453,23 +456,34 @@ void time_line(Table &table, const char *lanes, std::int32_t n)
     end_scan();
 }
 
-// The lengths of the lines of the parts but Scale: at 100,000 a line fits a
-// level-2 cache of 1 MiB in every lane width, at 1,000,000 its 2 and 4-byte
-// lanes are past it.
-constexpr std::int32_t lengths[] = {100000, 1000000};
 
-// The lines of a part: for each of its lengths, heights in centimetres,
-// over a 16-bit spread and over the whole range, for the three lane widths.
+// The lines of a part: for each of its lengths, each range of heights,
+// keyed by its lanes.
 template <std::size_t count, class Time> void each_line(const std::int32_t (&of_lengths)[count], Time time)
 {
-    for (const std::int32_t n : of_lengths) {
-        make_line(n, 100, 219);
-        time("8-bit", n);
-        make_line(n, 1000, 60000);
-        time("16-bit", n);
-        make_line(n, 1, 2147483647);
-        time("32-bit", n);
-    }
+    for (const std::int32_t n : of_lengths)
+        for (const Heights &h : height_ranges) {
+            make_line(n, h.lowest, h.highest);
+            time(h.lanes, n);
+        }
+}
+
+// The ranges of heights as the legends give them: lanes or names, with
+// the lowest and the highest height of each.
+std::string ranges_by(const char *Heights::*key)
+{
+    std::string text;
+    for (const Heights &h : height_ranges)
+        text += (text.empty() ? "" : ", ") + std::string(h.*key) + " " + std::to_string(h.lowest) + "-" +
+                std::to_string(h.highest);
+    return text;
+}
+
+// The range of heights of a name.
+const Heights &range_named(const std::string &name)
+{
+    return *std::find_if(std::begin(height_ranges), std::end(height_ranges),
+                         [&](const Heights &h) { return name == h.name; });
 }
 
 void time_kernels()
@@ -487,10 +501,10 @@ void time_kernels()
         "ceiling\" row); of compares: against the passes that make the compares of a count at its\n"
         "width and keep their results without counting them (the \"compares\" rows); of limit:\n"
         "against the lower of the two in each pass, the bytes ceiling alone for the plain loop;\n"
-        "binds: the ceiling of the two whose median is the lower.  \"again\": the program's own\n"
-        "choice, timed a second time.  Heights: 8-bit lanes 100-219, 16-bit 1000-60000, 32-bit\n"
-        "1-2147483647.\n\n",
-        passes);
+        "binds: the ceiling of the two whose median is the lower; choice: \"chosen\" where the\n"
+        "kernel is the program's choice.  \"again\": the program's own choice, timed a second time.\n"
+        "Heights, by the lanes: %s.\n\n",
+        passes, ranges_by(&Heights::lanes).c_str());
     Table table("In process", kernel_columns(8));
     table.head();
     each_line(lengths, [&](const char *lanes, std::int32_t n) { time_line(table, lanes, n); });
@@ -764,7 +778,7 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
     start_scan();
     const Kernels &chosen = choose_set(processor_features());
     const int lane_size = lane_bytes(taken_lanes());
-    const Row row{{chosen.name + std::string("/") + std::to_string(8 * lane_size), scan_kernel}, chosen.bits};
+    const Row row{{chosen.name + std::string("/") + std::to_string(8 * lane_size), scan_kernel}, chosen.bits, true};
     time_rows(table, lanes, n, lane_size, {row}, {taken_line()}, search_positions(n), scale_passes, false);
     end_scan();
 }
@@ -812,11 +826,13 @@ struct Run {
     long peak_kib;
 };
 
-// n heights drawn evenly from low to high.
-Case heights(const std::string &name, int n, std::uint32_t low, std::uint32_t high, int runs = 5)
+// n heights drawn evenly from the range of that name; the case is named
+// after the range, or as given.
+Case heights(const char *range, int n, int runs = 5, const char *name = nullptr)
 {
+    const std::uint32_t low = range_named(range).lowest, high = range_named(range).highest;
     Random random(static_cast<std::uint64_t>(n) + low);
-    Case c{name, std::to_string(n) + "\n", n, runs, std::int64_t{high} - low};
+    Case c{name != nullptr ? name : range, std::to_string(n) + "\n", n, runs, std::int64_t{high} - low};
     for (int k = 0; k < n; ++k) {
         c.line.push_back(static_cast<std::int32_t>(low + random.below(high - low + 1)));
         c.input += std::to_string(c.line.back()) + "\n";
@@ -944,8 +960,8 @@ void time_programs()
         "GB/s: the bytes of the lanes its count reads a second (4 a height for the simple programs),\n"
         "over the whole run; of bytes: against the bytes ceiling of the same line in the same lanes,\n"
         "its byte readers timed in process in each turn (from n=100000 on), the one whose median is\n"
-        "the highest, turn by turn, the median over the turns.  Heights: cm 100-219, 16-bit\n"
-        "1000-60000, full 1-2147483647.\n\n");
+        "the highest, turn by turn, the median over the turns.  Heights: %s.\n\n",
+        ranges_by(&Heights::name).c_str());
     Table table("Whole runs", {{"case", 24},
                                {"n", 8},
                                {"program", 13},
@@ -957,16 +973,16 @@ void time_programs()
                                {"of bytes", 9, "%.0f%%", 100}});
     table.head();
     const std::function<Case()> cases[] = {
-        [] { return heights("cm", 10000, 100, 219, 15); },
-        [] { return heights("cm", 100000, 100, 219); },
-        [] { return heights("16-bit", 100000, 1000, 60000); },
-        [] { return heights("full", 100000, 1, 2147483647); },
+        [] { return heights("cm", 10000, 15); },
+        [] { return heights("cm", 100000); },
+        [] { return heights("16-bit", 100000); },
+        [] { return heights("full", 100000); },
         [] { return decreasing(100000); },
         [] { return rejected_words(10000000); },
-        [] { return heights("start", 3, 100, 219, 51); },
-        [] { return past_the_cache(heights("cm", 1000000, 100, 219, 3)); },
-        [] { return past_the_cache(heights("16-bit", 1000000, 1000, 60000, 3)); },
-        [] { return past_the_cache(heights("full", 1000000, 1, 2147483647, 3)); },
+        [] { return heights("cm", 3, 51, "start"); },
+        [] { return past_the_cache(heights("cm", 1000000, 3)); },
+        [] { return past_the_cache(heights("16-bit", 1000000, 3)); },
+        [] { return past_the_cache(heights("full", 1000000, 3)); },
     };
     for (const auto &make : cases) {
         const Case c = make();

@@ -281,13 +281,13 @@ std::string duration(double seconds)
 }
 
 // The name of the kernel that the program chose for the lines of these
-// lanes, as the In process rows name it: the one timed "again".
+// lanes, as the In process rows name it: the first whose choice is
+// "chosen".
 std::string chosen_kernel(const std::vector<Line> &lines, const std::string &lanes)
 {
     for (const Line &l : lines)
-        if (l.part == "In process" && l.line == lanes && l.subject.size() > 6 &&
-            l.subject.compare(l.subject.size() - 6, 6, " again") == 0)
-            return l.subject.substr(0, l.subject.size() - 6);
+        if (l.part == "In process" && l.line == lanes && l.figure == "choice" && l.value == "chosen")
+            return l.subject;
     return "?";
 }
 
@@ -332,8 +332,14 @@ struct Results {
     std::vector<Line> lines;
 };
 
-const char *const lane_widths[] = {"8-bit", "16-bit", "32-bit"};
-const char *const in_process_lengths[] = {"100000", "1000000"};
+// The lengths of the parts but Scale as the results file writes them.
+std::vector<std::string> lengths_written()
+{
+    std::vector<std::string> written;
+    for (const std::int32_t n : lengths)
+        written.push_back(std::to_string(n));
+    return written;
+}
 
 // The table of figures: a row for each results file.
 void add_figures(std::string &out, const std::vector<Results> &all)
@@ -345,37 +351,38 @@ void add_figures(std::string &out, const std::vector<Results> &all)
         std::vector<std::string> cells{r.header["processor"] + ", family " + r.header["family"] + ", model " +
                                            r.header["model"],
                                        r.header["commit"]};
-        for (const char *n : in_process_lengths) {
+        for (const std::string &n : lengths_written()) {
             std::string limits;
-            for (const char *lanes : lane_widths)
+            for (const Heights &h : height_ranges)
                 limits += (limits.empty() ? "" : ", ") +
-                          quoted("%.0f %%", 100 * figures.value("In process", lanes, n,
-                                                                chosen_kernel(r.lines, lanes), "of limit"));
+                          quoted("%.0f %%", 100 * figures.value("In process", h.lanes, n,
+                                                                chosen_kernel(r.lines, h.lanes), "of limit"));
             cells.push_back(limits);
         }
         const std::string file = r.path.substr(r.path.rfind('/') + 1);
-        cells.push_back(quoted("%.1f s", figures.value("Whole runs", "full", "1000000", "shipped", "median s")));
+        const char *widest = std::end(height_ranges)[-1].name;
+        cells.push_back(quoted("%.1f s", figures.value("Whole runs", widest, "1000000", "shipped", "median s")));
         cells.push_back("[" + file + "](results/" + file + ")");
         out += row(cells);
     }
 }
 
-// How long a whole run takes, in each spread: the whole runs, and past them
-// the Scale rows of the kernel chosen for the spread's lanes.
+// How long a whole run takes, in each range of heights: the whole runs, and
+// past them the Scale rows of the kernel chosen for the range's lanes.
 void add_durations(std::string &out, const Results &r)
 {
     const Figures figures(r.lines);
     out += head(out, "How long a run takes", {"heights", "n=100,000", "n=1,000,000", "n=10,000,000, from Scale",
                                               "n=100,000,000, from Scale"});
-    const char *const spreads[][2] = {{"cm", "8-bit"}, {"16-bit", "16-bit"}, {"full", "32-bit"}};
-    for (const auto &[spread, lanes] : spreads) {
-        std::vector<std::string> cells{spread};
-        for (const char *n : in_process_lengths)
-            cells.push_back(duration(figures.value("Whole runs", spread, n, "shipped", "median s")));
+    for (const Heights &h : height_ranges) {
+        std::vector<std::string> cells{h.name};
+        for (const std::string &n : lengths_written())
+            cells.push_back(duration(figures.value("Whole runs", h.name, n, "shipped", "median s")));
         for (const char *n : {"10000000", "100000000"}) {
             const double length = number(n);
             cells.push_back(duration(length * (length - 1) / 2 /
-                                     figures.value("Scale", lanes, n, chosen_kernel(r.lines, lanes), "comparisons/s")));
+                                     figures.value("Scale", h.lanes, n, chosen_kernel(r.lines, h.lanes),
+                                                   "comparisons/s")));
         }
         out += row(cells);
     }
@@ -433,11 +440,14 @@ void add_rules(std::string &out, const Results &r)
 void add_rates(std::string &out, const Results &r)
 {
     const Figures figures(r.lines);
-    out += head(out, "Comparisons a second of the chosen kernels, in process", {"n", "8-bit", "16-bit", "32-bit"});
-    for (const char *n : in_process_lengths) {
+    std::vector<std::string> columns{"n"};
+    for (const Heights &h : height_ranges)
+        columns.push_back(h.lanes);
+    out += head(out, "Comparisons a second of the chosen kernels, in process", columns);
+    for (const std::string &n : lengths_written()) {
         std::vector<std::string> cells{grouped(n)};
-        for (const char *lanes : lane_widths)
-            cells.push_back(quoted("%.3g", figures.value("In process", lanes, n, chosen_kernel(r.lines, lanes),
+        for (const Heights &h : height_ranges)
+            cells.push_back(quoted("%.3g", figures.value("In process", h.lanes, n, chosen_kernel(r.lines, h.lanes),
                                                           "comparisons/s")));
         out += row(cells);
     }

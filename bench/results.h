@@ -5,10 +5,27 @@
 // to compare two runs or to give what the documents quote of one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
+
+// The lines of heights that the benchmark takes, each by the lanes that the
+// program's search copies it into, which key the rows of the parts in
+// process, and by its name, which keys the rows of the whole runs: every
+// part, the whole runs' cases, the legends and the summary read this table.
+struct Heights {
+    const char *lanes, *name;
+    std::uint32_t lowest, highest;
+};
+constexpr Heights height_ranges[] = {
+    {"8-bit", "cm", 100, 219}, {"16-bit", "16-bit", 1000, 60000}, {"32-bit", "full", 1, 2147483647}};
+
+// The lengths of the lines of the parts but Scale: at 100,000 a line fits a
+// level-2 cache of 1 MiB in every lane width, at 1,000,000 its 2 and 4-byte
+// lanes are past it.
+constexpr std::int32_t lengths[] = {100000, 1000000};
 
 // What a results file says of its run: `key value` lines, in this order.
 struct Header {
