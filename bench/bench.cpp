@@ -941,6 +941,9 @@ constexpr int ceiling_length = 100000;
 
 void time_programs()
 {
+    // Each run forks this process, which takes the longer the more memory
+    // it holds: the long lines of the parts before are let go first.
+    std::vector<std::int32_t>().swap(x);
     char folder[] = "/tmp/diaksor-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         std::perror("mkdtemp");
