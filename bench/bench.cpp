@@ -1,7 +1,10 @@
 // The benchmark, in five parts, shown on standard output as tables, with
 // what each column means, and written as data to a results file of its own
-// (results.h), named by the processor and the time, in the build tree.
-// With --compare OLD NEW it compares two results files instead; with
+// (results.h), named by the processor and the time, in the build tree;
+// --part NAME runs only the parts named.  Every part times its forms in one
+// runner, time_in_turns, and holds them against its ceilings by ceiling_of
+// and per_pass.  With --compare OLD NEW it compares two results files
+// instead; with
 // --summary FILE... it prints what bench/README.md quotes of results files,
 // and with --write-summary PAGE it rewrites that in the page; with --figure
 // it prints one figure of a results file.
@@ -19,9 +22,9 @@
 // Alignment: the program's own choice of kernel on its line as it lays it
 // out and on copies of it at each offset from a 64-byte boundary.
 //
-// Scale: the program's own choice of kernel on lines from 1,000 heights to
-// 30,000,000, within each cache level and past the last, against the bytes
-// ceiling of the same line.
+// Scale: the program's own choice of kernel on lines of each length of
+// scale_lengths, within each cache level and past the last, against the
+// ceilings of the same line.
 //
 // Whole runs: the shipped program and the simplest program a user gets for
 // free (simple.cpp), at -O3 and at -O3 -march=native, in turn on the same
@@ -928,10 +931,10 @@ Run run(const std::string &program, const std::string &input, const std::string 
     return {wall.count(), peak};
 }
 
-// The bytes of each height that a program reads in its count: the shipped
+// The size of the lanes that a program reads in its count: the shipped
 // program's lanes for the spread, as its search chooses them; the 32-bit
 // heights for the others.
-int bytes_read(const Program &program, const Case &c)
+int lane_size_read(const Program &program, const Case &c)
 {
     return program.name == "shipped" ? lane_bytes(choose_lanes(choose_set(processor_features()), c.spread)) : 4;
 }
@@ -1021,7 +1024,7 @@ void time_programs()
         std::vector<Placed> copies(5); // by the bytes of the lanes
         std::vector<std::size_t> first(5, 0), end(5, 0);
         for (std::size_t b = 0; c.n >= ceiling_length && b < all.size(); ++b) {
-            const int lane_size = bytes_read(all[b], c);
+            const int lane_size = lane_size_read(all[b], c);
             if (end[lane_size] != 0)
                 continue;
             const void *line = copies[lane_size].place(x.data(), x.size() * static_cast<std::size_t>(lane_size), 0);
@@ -1045,7 +1048,7 @@ void time_programs()
                 seconds.push_back(1 / rate);
             const Value versus_native = native < all.size() ? figure_of(per_pass(turns.rates[b], turns.rates[native]))
                                                              : none;
-            const int lane_size = bytes_read(all[b], c);
+            const int lane_size = lane_size_read(all[b], c);
             const double comparisons = c.n > 0 ? c.comparisons() / median(seconds) : std::numeric_limits<double>::quiet_NaN();
             Value share = none;
             if (end[lane_size] != 0) {
