@@ -491,23 +491,9 @@ const Heights &range_named(const std::string &name)
 
 void time_kernels()
 {
-    std::printf(
-        "In process: comparisons/s, the median of %d passes of each kernel over positions placed evenly\n"
-        "along a line of n heights; iqr: the upper quartile of the passes less the lower, as a share\n"
-        "of the median.  Every form of every ceiling is timed in every pass, in turn with the\n"
-        "kernels; a ceiling is the form of its kind whose median is the highest (its row names it),\n"
-        "and a kernel's share of it the median over the passes of their rates in the same pass.\n"
-        "share: against the passes that only read and add up the same lanes at the same width;\n"
-        "GB/s: the bytes of the lanes that the kernel reads, a second; of bytes: against the\n"
-        "passes that only read the same bytes, where the kernel reads them or from a copy aligned\n"
-        "to 64 bytes, in lanes of any size at any vector width this processor has (the \"bytes\n"
-        "ceiling\" row); of compares: against the passes that make the compares of a count at its\n"
-        "width and keep their results without counting them (the \"compares\" rows); of limit:\n"
-        "against the lower of the two in each pass, the bytes ceiling alone for the plain loop;\n"
-        "binds: the ceiling of the two whose median is the lower; choice: \"chosen\" where the\n"
-        "kernel is the program's choice.  \"again\": the program's own choice, timed a second time.\n"
-        "Heights, by the lanes: %s.\n\n",
-        passes, ranges_by(&Heights::lanes).c_str());
+    std::printf("In process: every kernel that this processor runs, and every form of its ceilings, in turn in\n"
+                "each of %d passes; bench/README.md says what each column is.  Heights, by the lanes: %s.\n\n",
+                passes, ranges_by(&Heights::lanes).c_str());
     Table table("In process", kernel_columns(8));
     table.head();
     each_line(lengths, [&](const char *lanes, std::int32_t n) { time_line(table, lanes, n); });
@@ -663,22 +649,10 @@ void time_choice(Table &table, const char *lanes, std::int32_t n)
 
 void time_choices()
 {
-    std::printf(
-        "Choice: the program's own choice of kernel against every other kernel of the table that\n"
-        "this processor runs in the same lanes, and against the forms tried for its own lanes, on\n"
-        "the same line, in turn in each of %d passes; ratio: the median over the passes of the\n"
-        "choice's rate against the other's in the same pass (above 1: the choice is faster);\n"
-        "iqr: the upper quartile of the ratios less the lower, as a share of the median.\n",
-        passes);
-#if defined(VECTOR_SCAN) && defined(__x86_64__)
-    std::printf(
-        "\"(tried)\": a form of the chosen set's count that was tried and not kept, which the\n"
-        "program does not carry: 2 or 8 running counts in place of %d, the rounds read up only in\n"
-        "place of down at odd positions, on 512 bits the compare's vector subtracted in place of\n"
-        "its mask added, or half of the running counts popcounts of the mask.\n",
-        running_counts);
-#endif
-    std::printf("\n");
+    std::printf("Choice: the program's own choice against every other kernel in the same lanes, and the\n"
+                "forms of its count tried and not kept (\"(tried)\"), in turn in each of %d passes; ratio:\n"
+                "above 1 where the choice is the faster.\n\n",
+                passes);
     Table table("Choice", {{"lanes", 7}, {"n", 8}, {"other", 28}, {"chosen", 10}, {"ratio", 9, "%.3f", 1, true}});
     table.head();
     each_line(lengths, [&](const char *lanes, std::int32_t n) { time_choice(table, lanes, n); });
@@ -717,12 +691,9 @@ void time_alignment(Table &table, const char *lanes, std::int32_t n)
 
 void time_alignments()
 {
-    std::printf(
-        "Alignment: the program's own choice of kernel, on its line as it lays it out and on copies\n"
-        "at each offset past a 64-byte boundary, all in the same storage, in turn in each of %d\n"
-        "passes; offset: the line's bytes past a 64-byte boundary; time: the median over the\n"
-        "passes of the time on this line against the time on the aligned copy in the same pass.\n\n",
-        passes);
+    std::printf("Alignment: the program's own choice on its line as it lays it out and on copies off a\n"
+                "64-byte boundary, in turn in each of %d passes; time: against the aligned copy.\n\n",
+                passes);
     Table table("Alignment", {{"lanes", 7},
                               {"n", 8},
                               {"line", 12},
@@ -788,13 +759,10 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
 
 void time_scales()
 {
-    std::printf(
-        "Scale: the program's own choice of kernel on lines of n heights, in each lane width, at\n"
-        "positions taken as the search takes them, one after the other, in runs of %d placed evenly\n"
-        "over the line (the whole search over and over on the shortest lines), the median of %d\n"
-        "passes; the other columns as In process has them, the bytes read where the kernel reads\n"
-        "them, at the same positions in the same order.\n\n",
-        run_length, scale_passes);
+    std::printf("Scale: the program's own choice on lines of each length, at positions as the search takes\n"
+                "them, in runs of %d, in turn with its ceilings in each of %d passes; the columns as In\n"
+                "process has them.\n\n",
+                run_length, scale_passes);
     Table table("Scale", kernel_columns(9));
     table.head();
     each_line(scale_lengths, [&](const char *lanes, std::int32_t n) { time_scale(table, lanes, n); });
@@ -956,18 +924,9 @@ void time_programs()
     const std::string input = dir + "/input", output = dir + "/output";
     const std::vector<Program> every_program = programs();
 
-    std::printf(
-        "Whole runs of each program on the same input, in turn, each turn starting with the next one,\n"
-        "after a warm-up turn that checks that their outputs agree.  median s: median wall seconds\n"
-        "of 15 runs at n=10000, 51 of the start (a line-up of 3: what any run costs), 3 of the shipped\n"
-        "program alone at n=1000000, 5 elsewhere; iqr: the upper quartile less the lower, as a share of\n"
-        "the median.  comparisons/s: n(n-1)/2 / median.  peak MiB: the largest resident memory of a run.\n"
-        "x native: simple-native's time / this program's in the same turn, median over the turns.\n"
-        "GB/s: the bytes of the lanes its count reads a second (4 a height for the simple programs),\n"
-        "over the whole run; of bytes: against the bytes ceiling of the same line in the same lanes,\n"
-        "its byte readers timed in process in each turn (from n=100000 on), the one whose median is\n"
-        "the highest, turn by turn, the median over the turns.  Heights: %s.\n\n",
-        ranges_by(&Heights::name).c_str());
+    std::printf("Whole runs of each program on the same input, in turn, after a warm-up turn that checks\n"
+                "that their outputs agree; bench/README.md says what each column is.  Heights: %s.\n\n",
+                ranges_by(&Heights::name).c_str());
     Table table("Whole runs", {{"case", 24},
                                {"n", 8},
                                {"program", 13},
