@@ -967,9 +967,10 @@ void time_programs()
             timed.push_back([&, b](std::int64_t &) {
                 const Run r = run(all[b].path, input, checked[b] ? "/dev/null" : output);
                 if (!checked[b]) {
+                    const std::string written = read_file(output);
                     if (b == 0)
-                        agreed = read_file(output);
-                    if (read_file(output) != agreed) {
+                        agreed = written;
+                    if (written != agreed) {
                         std::fprintf(stderr, "%s disagrees on %s\n", all[b].name.c_str(), c.name.c_str());
                         std::exit(1);
                     }
@@ -978,7 +979,6 @@ void time_programs()
                 peak[b] = std::max(peak[b], r.peak_kib);
                 return 1 / r.seconds;
             });
-        x = c.line;
         const Positions positions = positions_along(c.n);
         std::vector<Placed> copies(5); // by the bytes of the lanes
         std::vector<std::size_t> first(5, 0), end(5, 0);
@@ -986,7 +986,8 @@ void time_programs()
             const int lane_size = lane_size_read(all[b], c);
             if (end[lane_size] != 0)
                 continue;
-            const void *line = copies[lane_size].place(x.data(), x.size() * static_cast<std::size_t>(lane_size), 0);
+            const void *line =
+                copies[lane_size].place(c.line.data(), c.line.size() * static_cast<std::size_t>(lane_size), 0);
             first[lane_size] = timed.size();
             for (const Form &form : byte_readers())
                 timed.push_back([&positions, form, line, lane_size](std::int64_t &sink) {
