@@ -508,16 +508,48 @@ struct NothingAsked {
 
 /* How the kernels count, each choice of bench/README.md's rules: in
  * running_counts running counts, with the rounds of a position that is odd
- * read down from the top (down_when_odd), and on 512-bit vectors with the
- * compare's mask added (masked_add).  The count takes each as a template
- * parameter, with these as its defaults, so that the benchmark can time the
- * other choices beside them.  A lane counts at most one student per round of
- * vectors, so a block of block_rounds rounds cannot overflow even a byte
- * lane. */
+ * read down from the top (down_when_odd), on 512-bit vectors with the
+ * compare's mask added (masked_add), and, where a scan has more bytes than
+ * the processor's last cache holds, asking the processor for the bytes
+ * read_ahead bytes ahead of the walk (0 would be never).  The count takes
+ * each as a template parameter, with these as its defaults, so that the
+ * benchmark can time the other choices beside them.  A lane counts at most
+ * one student per round of vectors, so a block of block_rounds rounds
+ * cannot overflow even a byte lane. */
 constexpr std::int32_t running_counts = 4;
 constexpr bool down_when_odd = true;
 constexpr bool masked_add = true;
+constexpr std::int32_t read_ahead = 16384;
 constexpr std::int32_t block_rounds = 255;
+
+/* The bytes of a scan past which the walk reads ahead: the size of the
+ * processor's last cache, read when the search starts; where it is not
+ * known, none. */
+std::int64_t ahead_past = std::numeric_limits<std::int64_t>::max();
+
+/* The bytes of the processor's last cache, as the system reports them: the
+ * largest of the caches that Linux lists for the first processor; 0 where
+ * it lists none, as where the system is not Linux.  (glibc's sysconf gives
+ * the level 3 of the AMD EPYC here as 384 MiB, that of all its cores
+ * together, where one core has 32 MiB of it.) */
+std::int64_t last_cache_size()
+{
+    std::int64_t largest = 0;
+#ifdef __linux__
+    for (int k = 0;; ++k) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/sys/devices/system/cpu/cpu0/cache/index%d/size", k);
+        std::FILE *file = std::fopen(path, "r");
+        if (file == nullptr)
+            break;
+        long kib = 0;
+        if (std::fscanf(file, "%ldK", &kib) == 1)
+            largest = std::max(largest, std::int64_t{kib} * 1024);
+        std::fclose(file);
+    }
+#endif
+    return largest;
+}
 
 /* The type of a vector of `bytes` bytes of T. */
 template <class T, int bytes> struct Vector {
@@ -581,6 +613,17 @@ SHARED_COUNT void add_rest(typename Vector<std::make_unsigned_t<Lane>, bytes>::t
     }
 }
 
+/* Asks the processor to fetch the bytes of a round of `bytes` bytes that
+ * starts at position j of heights, each cache line of 64 bytes, with every
+ * position clipped to those before i, so that no address outside the line
+ * is formed.  A prefetch is only a hint: it reads nothing and faults on
+ * nothing. */
+template <class Lane, int bytes> SHARED_COUNT void fetch_round(const Lane *heights, std::int32_t j, std::int32_t i)
+{
+    for (std::int32_t k = 0; k < bytes; k += 64)
+        __builtin_prefetch(heights + std::clamp<std::int32_t>(j + k / std::int32_t{sizeof(Lane)}, 0, i - 1));
+}
+
 /*
  * Counts the students before position i of heights who are strictly taller
  * than the one at i, a vector of `bytes` bytes at a time, in `counts`
@@ -590,12 +633,19 @@ SHARED_COUNT void add_rest(typename Vector<std::make_unsigned_t<Lane>, bytes>::t
  * pass i.  They are read up from the start where i is even, and, with
  * `down`, down from the top where it is odd: the search counts the
  * positions in turn, so each scan starts where the one before it ended, on
- * the part of a line too long for the caches that they still hold.
+ * the part of a line too long for the caches that they still hold.  With
+ * `ahead`, where the scan has more than past bytes, each round asks for the
+ * round `ahead` bytes further on its way, which the benchmark's Scale rows
+ * show pays only there.
  */
 template <class Lane, int bytes, std::int32_t counts = running_counts, bool down = down_when_odd,
-          bool masked = masked_add>
-SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
+          bool masked = masked_add, std::int32_t ahead = read_ahead>
+SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i, std::int64_t past = ahead_past)
 {
+    if constexpr (ahead > 0)
+        if (std::int64_t{i} * std::int64_t{sizeof(Lane)} <= past)
+            return count_taller<Lane, bytes, counts, down, masked, 0>(heights, i);
+
     using Count = std::make_unsigned_t<Lane>;
     using Counts = typename Vector<Count, bytes>::type;
     constexpr std::int32_t width = bytes / sizeof(Lane);
@@ -621,9 +671,12 @@ SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
     for (std::int32_t left = whole; left > 0;) {
         const std::int32_t rounds = std::min(left, block_rounds);
         Counts running[counts] = {};
-        for (std::int32_t r = 0; r < rounds; ++r, j += step)
+        for (std::int32_t r = 0; r < rounds; ++r, j += step) {
+            if constexpr (ahead > 0)
+                fetch_round<Lane, counts * bytes>(heights, j + (downward ? -1 : 1) * (ahead / std::int32_t{sizeof(Lane)}), i);
             for (std::int32_t c = 0; c < counts; ++c)
                 add_taller<Lane, bytes, masked>(running[c], heights + j + c * width, t);
+        }
         for (const Counts &c : running)
             add_widened<Count, bytes>(total, c);
         left -= rounds;
@@ -1055,6 +1108,10 @@ void start_scan()
     if (!prepare_line(set, w, *shortest))
         w = lane_widths - 1;
     scan_kernel = set.count[w];
+#ifdef VECTOR_SCAN
+    const std::int64_t cache = last_cache_size();
+    ahead_past = cache > 0 ? cache : std::numeric_limits<std::int64_t>::max();
+#endif
 }
 
 /* Puts the scan back to the plain kernel on x, and frees the copy. */

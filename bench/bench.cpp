@@ -308,14 +308,14 @@ struct Row {
 constexpr int passes = 21;
 
 // The columns that In process and Scale share: the keys, the kernel's rate
-// and its shares of its ceilings, the ceiling that binds, whether the
-// kernel is the program's choice, and for a ceiling's row the form that is
-// the ceiling.
+// and its shares of its ceilings, the ceiling that binds, the program's
+// choice's rate against the kernel's, whether the kernel is the program's
+// choice, and for a ceiling's row the form that is the ceiling.
 std::vector<Column> kernel_columns(int n_width)
 {
     return {{"lanes", 7},
             {"n", n_width},
-            {"kernel", 16},
+            {"kernel", 24},
             {"comparisons/s", 13, "%.3e", 1, true},
             {"share", 7, "%.0f%%", 100},
             {"GB/s", 8, "%.1f"},
@@ -323,8 +323,9 @@ std::vector<Column> kernel_columns(int n_width)
             {"of compares", 12, "%.0f%%", 100},
             {"of limit", 9, "%.0f%%", 100},
             {"binds", 8},
+            {"ratio", 7, "%.3f", 1, true},
             {"choice", 7},
-            {"form", 34}};
+            {"form", 56}};
 }
 
 // Times the rows on a line of n heights in lanes of lane_size bytes, at the
@@ -378,6 +379,8 @@ void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, c
     const double to_gb = lane_size / 1e9;
     const std::string length = std::to_string(n);
     const Value none(std::numeric_limits<double>::quiet_NaN());
+    const auto chosen = static_cast<std::size_t>(
+        std::find_if(rows.begin(), rows.end(), [](const Row &row) { return row.chosen; }) - rows.begin());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const std::vector<double> &rates = turns.rates[r];
         const auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind &k) { return k.bits == rows[r].bits; });
@@ -395,11 +398,13 @@ void time_rows(Table &table, const char *lanes, std::int32_t n, int lane_size, c
         }
         table.row({lanes, length, rows[r].kernel.name, figure_of(rates), share, Value(median(rates) * to_gb),
                    figure_of(per_pass(rates, turns.rates[bytes])), of_compares, figure_of(per_pass(rates, limits)),
-                   compares_bind ? "compares" : "bytes", rows[r].chosen ? "chosen" : "", ""});
+                   compares_bind ? "compares" : "bytes",
+                   rows[r].chosen || chosen == rows.size() ? none : figure_of(per_pass(turns.rates[chosen], rates)),
+                   rows[r].chosen ? "chosen" : "", ""});
     }
     const auto ceiling_row = [&](const std::string &name, std::size_t f) {
         table.row({lanes, length, name, figure_of(turns.rates[f]), none, Value(median(turns.rates[f]) * to_gb), none,
-                   none, none, "", "", forms[f].name});
+                   none, none, "", none, "", forms[f].name});
     };
     ceiling_row("bytes ceiling", bytes);
     for (const Kind &kind : kinds)
@@ -553,18 +558,59 @@ template <class Lane>
 
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
 // The count with other choices of its rules than the program's (main.cpp's
-// running_counts, down_when_odd, masked_add), at 512 and 256 bits.
-template <class Lane, std::int32_t counts, bool down, bool masked>
+// running_counts, down_when_odd, masked_add, read_ahead), at 512, 256 and
+// 128 bits; with `always`, reading ahead at every position, not only past
+// the last cache.
+template <class Lane, std::int32_t counts, bool down, bool masked, std::int32_t ahead = read_ahead,
+          bool always = false>
 [[gnu::target("avx512f,avx512bw")]] std::int32_t tried_512(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 64, counts, down, masked>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 64, counts, down, masked, ahead>(static_cast<const Lane *>(line), i,
+                                                               always ? 0 : ahead_past);
 }
 
-template <class Lane, std::int32_t counts, bool down>
+template <class Lane, std::int32_t counts, bool down, std::int32_t ahead = read_ahead, bool always = false>
 [[gnu::target("avx2")]] std::int32_t tried_256(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 32, counts, down>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 32, counts, down, masked_add, ahead>(static_cast<const Lane *>(line), i,
+                                                                   always ? 0 : ahead_past);
 }
+
+template <class Lane, std::int32_t ahead, bool always>
+[[gnu::target("sse2")]] std::int32_t tried_128(const void *line, std::int32_t i)
+{
+    return count_taller<Lane, 16, running_counts, down_when_odd, masked_add, ahead>(static_cast<const Lane *>(line),
+                                                                                    i, always ? 0 : ahead_past);
+}
+
+// The program's count in lanes of Lane for a set of the given bits, reading
+// ahead by the distance ahead at every position, or never where it is 0.
+template <class Lane, std::int32_t ahead> Form walk_of_lanes(int bits)
+{
+    const std::string name = ahead == 0 ? "never ahead" : "always " + std::to_string(ahead) + " ahead";
+    if (bits == 512)
+        return {name, tried_512<Lane, running_counts, down_when_odd, masked_add, ahead, true>};
+    if (bits == 256)
+        return {name, tried_256<Lane, running_counts, down_when_odd, ahead, true>};
+    return {name, tried_128<Lane, ahead, true>};
+}
+
+// The walks that never read ahead and that read ahead each distance of
+// read_aheads, in lanes of Lane for a set of the given bits.
+template <class Lane, std::size_t... d> std::vector<Form> walks_of_lanes(int bits, std::index_sequence<d...>)
+{
+    return {walk_of_lanes<Lane, 0>(bits), walk_of_lanes<Lane, read_aheads[d]>(bits)...};
+}
+
+// Whether the distances that the walks are timed at hold the program's.
+constexpr bool times_read_ahead()
+{
+    for (const std::int32_t ahead : read_aheads)
+        if (ahead == read_ahead)
+            return true;
+    return false;
+}
+static_assert(times_read_ahead(), "read_aheads holds no walk of main.cpp's read_ahead");
 
 // The forms tried in lanes of Lane for a set of the given bits: two and
 // eight running counts, the rounds read up only, and at 512 bits the
@@ -588,6 +634,24 @@ template <class Lane> std::vector<Form> tried_of_lanes(int bits)
     return {};
 }
 #endif
+
+// The walks that the program's count of the lanes of width w of set may
+// take, as to reading ahead; none for the plain loop.
+std::vector<Form> walks([[maybe_unused]] const Kernels &set, [[maybe_unused]] int w)
+{
+#if defined(VECTOR_SCAN) && defined(__x86_64__)
+    constexpr auto distances = std::make_index_sequence<std::size(read_aheads)>{};
+    if (set.bits == 0)
+        return {};
+    if (lane_bytes(w) == 1)
+        return walks_of_lanes<std::int8_t>(set.bits, distances);
+    if (lane_bytes(w) == 2)
+        return walks_of_lanes<std::int16_t>(set.bits, distances);
+    return walks_of_lanes<std::int32_t>(set.bits, distances);
+#else
+    return {};
+#endif
+}
 
 // The forms tried for the lanes of width w of set, and not kept.
 std::vector<Form> tried_forms([[maybe_unused]] const Kernels &set, [[maybe_unused]] int w)
@@ -713,16 +777,22 @@ void time_alignments()
 constexpr std::int32_t scale_lengths[] = {1000,    3000,    10000,    30000,    100000,   300000,
                                           1000000, 3000000, 10000000, 30000000, 100000000};
 constexpr int scale_passes = 7;
+// From this length on, where the lines of 2 and 4-byte lanes are past a
+// level-2 cache of 1 MiB and the timings vary the more, Scale times each
+// form over twice as many comparisons a pass, in more passes.
+constexpr std::int32_t long_line = 1000000;
+constexpr int long_line_passes = 9;
 // The positions of the search that Scale takes one after the other.
 constexpr std::int32_t run_length = 16;
 
 // Positions as the search takes them, one after the other, in runs of
 // run_length placed evenly along a line of n, as many runs as make some
-// 2 * 10^8 comparisons, whose mean is that of the whole search; or, where
-// the whole search makes fewer, the whole search, over and over.
+// 2 * 10^8 comparisons (4 * 10^8 from long_line on), whose mean is that of
+// the whole search; or, where the whole search makes fewer, the whole
+// search, over and over.
 Positions search_positions(std::int32_t n)
 {
-    constexpr double target = 2e8;
+    const double target = n >= long_line ? 4e8 : 2e8;
     Positions p;
     if (0.5 * n * (n - 1.0) * 2 <= target) {
         while (p.comparisons < target)
@@ -751,18 +821,22 @@ void time_scale(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
     const Kernels &chosen = choose_set(processor_features());
-    const int lane_size = lane_bytes(taken_lanes());
-    const Row row{{chosen.name + std::string("/") + std::to_string(8 * lane_size), scan_kernel}, chosen.bits, true};
-    time_rows(table, lanes, n, lane_size, {row}, {taken_line()}, search_positions(n), scale_passes, false);
+    const int w = taken_lanes();
+    const std::string name = chosen.name + std::string("/") + std::to_string(8 * lane_bytes(w));
+    std::vector<Row> rows{{{name, scan_kernel}, chosen.bits, true}};
+    for (const Form &walk : walks(chosen, w))
+        rows.push_back({{name + " " + walk.name, walk.count}, chosen.bits, false});
+    time_rows(table, lanes, n, lane_bytes(w), rows, {taken_line()}, search_positions(n),
+              n >= long_line ? long_line_passes : scale_passes, false);
     end_scan();
 }
 
 void time_scales()
 {
     std::printf("Scale: the program's own choice on lines of each length, at positions as the search takes\n"
-                "them, in runs of %d, in turn with its ceilings in each of %d passes; the columns as In\n"
-                "process has them.\n\n",
-                run_length, scale_passes);
+                "them, in runs of %d, in turn with its walks as to reading ahead and its ceilings in each\n"
+                "of %d passes (%d from %d heights); the columns as In process has them.\n\n",
+                run_length, scale_passes, long_line_passes, long_line);
     Table table("Scale", kernel_columns(9));
     table.head();
     each_line(scale_lengths, [&](const char *lanes, std::int32_t n) { time_scale(table, lanes, n); });

@@ -6,7 +6,9 @@
 // position against the height there, and keep their results without
 // counting them.  Each is there twice: reading every line from its start
 // up, and reading the lines of odd positions from their top down, as the
-// kernels do; each_vector walks them all.
+// kernels do; and those of 4 running sums or results again, asking the
+// processor for the bytes each distance of read_aheads ahead.  each_vector
+// walks them all.
 // They are built apart from the program with -O3 -march=native, so that the
 // compiler may do its best with them on this processor.  Each is a form
 // with its name; the benchmark times every form in every pass, and the
@@ -14,7 +16,9 @@
 // highest.
 #include "ceiling.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #ifdef __AVX512BW__
 #include <immintrin.h>
@@ -22,20 +26,28 @@
 
 namespace {
 
-// Walks the vectors of width lanes before position i as a count does: the
-// whole rounds of `results` vectors, from the top down where down is set
-// and i is odd, then the rest of the whole vectors, then the vector that
-// ends at i where a part of one is left; calls keep(r, j) for the vector at
-// lane j, kept in running result r.
-template <int results, bool down, class Keep> void each_vector(std::int32_t i, std::int32_t width, Keep keep)
+// Walks the vectors of width lanes before position i of lanes as a count
+// does: the whole rounds of `results` vectors, from the top down where down
+// is set and i is odd, each asking for the round `ahead` bytes further on
+// where ahead is not 0, then the rest of the whole vectors, then the vector
+// that ends at i where a part of one is left; calls keep(r, j) for the
+// vector at lane j, kept in running result r.  The bytes asked for are
+// those of every 64 of the round, clipped to the line.
+template <int results, bool down, std::int32_t ahead, class Lane, class Keep>
+void each_vector(const Lane *lanes, std::int32_t i, std::int32_t width, Keep keep)
 {
     const std::int32_t round = results * width;
     const std::int32_t whole = i / round;
     const bool downward = down && i % 2 != 0;
     const std::int32_t step = downward ? -round : round;
-    for (std::int32_t r = 0, j = downward ? (whole - 1) * round : 0; r < whole; ++r, j += step)
+    constexpr auto size = std::int32_t{sizeof(Lane)};
+    for (std::int32_t r = 0, j = downward ? (whole - 1) * round : 0; r < whole; ++r, j += step) {
+        if constexpr (ahead > 0)
+            for (std::int32_t k = 0; k < round; k += 64 / size)
+                __builtin_prefetch(lanes + std::clamp(j + (downward ? -1 : 1) * (ahead / size) + k, 0, i - 1));
         for (int k = 0; k < results; ++k)
             keep(k, j + k * width);
+    }
     std::int32_t j = whole * round;
     for (; i - j >= width; j += width)
         keep(0, j);
@@ -44,13 +56,14 @@ template <int results, bool down, class Keep> void each_vector(std::int32_t i, s
 }
 
 // The reads as vectors, each added into its running sum.
-template <class Lane, int bytes, int sums, bool down> std::int32_t read_lanes(const void *line, std::int32_t i)
+template <class Lane, int bytes, int sums, bool down, std::int32_t ahead>
+std::int32_t read_lanes(const void *line, std::int32_t i)
 {
     typedef Lane Lanes __attribute__((vector_size(bytes)));
     constexpr std::int32_t width = bytes / sizeof(Lane);
     const auto *lanes = static_cast<const Lane *>(line);
     Lanes sum[sums] = {};
-    each_vector<sums, down>(i, width, [&](int r, std::int32_t j) {
+    each_vector<sums, down, ahead>(lanes, i, width, [&](int r, std::int32_t j) {
         Lanes v;
         std::memcpy(&v, lanes + j, sizeof v);
         sum[r] += v;
@@ -64,32 +77,48 @@ template <class Lane, int bytes, int sums, bool down> std::int32_t read_lanes(co
 }
 
 // The name of a pass: its vector width, its lanes, how many running sums
-// or results it keeps, of what, and whether it reads odd positions down.
-std::string name_of(int bytes, std::size_t lane_size, int running, const char *kept, bool down)
+// or results it keeps, of what, whether it reads odd positions down, and
+// how far ahead it asks for its bytes.
+std::string name_of(int bytes, std::size_t lane_size, int running, const char *kept, bool down, std::int32_t ahead)
 {
     return std::to_string(8 * bytes) + "-bit, " + std::to_string(lane_size) + "-byte lanes, " +
-           std::to_string(running) + " " + kept + (down ? ", odd down" : "");
+           std::to_string(running) + " " + kept + (down ? ", odd down" : "") +
+           (ahead > 0 ? ", " + std::to_string(ahead) + " ahead" : "");
 }
 
 // The running sums or results of a pass: 1, 2, 4 and 8.
 using Runnings = std::integer_sequence<int, 1, 2, 4, 8>;
 
+// The running sums or results of the passes that read ahead: the 4 of the
+// kernels' count; and the distances that they read ahead, by their index in
+// read_aheads.
+using Ahead = std::integer_sequence<int, 4>;
+using Distances = std::make_index_sequence<std::size(read_aheads)>;
+
 // Adds the read-only passes in lanes of Lane at a width of `bytes` bytes,
-// reading up only or down at odd positions.
-template <class Lane, int bytes, bool down, int... sums>
+// reading up only or down at odd positions, asking for the bytes ahead ahead.
+template <class Lane, int bytes, bool down, std::int32_t ahead, int... sums>
 void add_reads(std::vector<Form> &all, std::integer_sequence<int, sums...>)
 {
-    (all.push_back({name_of(bytes, sizeof(Lane), sums, "sums", down), read_lanes<Lane, bytes, sums, down>,
+    (all.push_back({name_of(bytes, sizeof(Lane), sums, "sums", down, ahead), read_lanes<Lane, bytes, sums, down, ahead>,
                     static_cast<int>(sizeof(Lane))}),
      ...);
+}
+
+// Adds the read-only passes that read ahead, each distance both ways.
+template <class Lane, int bytes, std::size_t... d> void add_reads_ahead(std::vector<Form> &all, std::index_sequence<d...>)
+{
+    (add_reads<Lane, bytes, false, read_aheads[d]>(all, Ahead{}), ...);
+    (add_reads<Lane, bytes, true, read_aheads[d]>(all, Ahead{}), ...);
 }
 
 // The read-only passes in lanes of Lane at a width of `bytes` bytes.
 template <class Lane, int bytes> std::vector<Form> of_width()
 {
     std::vector<Form> all;
-    add_reads<Lane, bytes, false>(all, Runnings{});
-    add_reads<Lane, bytes, true>(all, Runnings{});
+    add_reads<Lane, bytes, false, 0>(all, Runnings{});
+    add_reads<Lane, bytes, true, 0>(all, Runnings{});
+    add_reads_ahead<Lane, bytes>(all, Distances{});
     return all;
 }
 
@@ -104,14 +133,15 @@ template <int bytes> void add_width(std::vector<Form> &all)
 
 // The compares as vectors of -1 for true and 0, each ORed into its running
 // result.
-template <class Lane, int bytes, int results, bool down> std::int32_t compare_lanes(const void *line, std::int32_t i)
+template <class Lane, int bytes, int results, bool down, std::int32_t ahead>
+std::int32_t compare_lanes(const void *line, std::int32_t i)
 {
     typedef Lane Lanes __attribute__((vector_size(bytes)));
     constexpr std::int32_t width = bytes / sizeof(Lane);
     const auto *lanes = static_cast<const Lane *>(line);
     const Lane t = lanes[i];
     Lanes kept[results] = {};
-    each_vector<results, down>(i, width, [&](int r, std::int32_t j) {
+    each_vector<results, down, ahead>(lanes, i, width, [&](int r, std::int32_t j) {
         Lanes v;
         std::memcpy(&v, lanes + j, sizeof v);
         kept[r] |= v > t;
@@ -127,7 +157,8 @@ template <class Lane, int bytes, int results, bool down> std::int32_t compare_la
 #ifdef __AVX512BW__
 // The compares on 512-bit vectors as the masks that they give, each ORed
 // into its running result.
-template <class Lane, int results, bool down> std::int32_t compare_masks(const void *line, std::int32_t i)
+template <class Lane, int results, bool down, std::int32_t ahead>
+std::int32_t compare_masks(const void *line, std::int32_t i)
 {
     constexpr std::int32_t width = 64 / sizeof(Lane);
     const auto *lanes = static_cast<const Lane *>(line);
@@ -139,7 +170,7 @@ template <class Lane, int results, bool down> std::int32_t compare_masks(const v
     else
         t = _mm512_set1_epi32(lanes[i]);
     std::uint64_t kept[results] = {};
-    each_vector<results, down>(i, width, [&](int r, std::int32_t j) {
+    each_vector<results, down, ahead>(lanes, i, width, [&](int r, std::int32_t j) {
         const __m512i v = _mm512_loadu_si512(lanes + j);
         if constexpr (sizeof(Lane) == 1)
             kept[r] |= _mm512_cmpgt_epi8_mask(v, t);
@@ -155,28 +186,38 @@ template <class Lane, int results, bool down> std::int32_t compare_masks(const v
 #endif
 
 // Adds the compare-only passes in lanes of Lane at a width of `bytes`
-// bytes, reading up only or down at odd positions, with the compares'
-// vectors kept, or at 512 bits their masks too.
-template <class Lane, int bytes, bool down, int... results>
+// bytes, reading up only or down at odd positions, asking for the bytes
+// ahead ahead, with the compares' vectors kept, or at 512 bits their masks
+// too.
+template <class Lane, int bytes, bool down, std::int32_t ahead, int... results>
 void add_compares(std::vector<Form> &all, std::integer_sequence<int, results...>)
 {
-    (all.push_back({name_of(bytes, sizeof(Lane), results, "results", down), compare_lanes<Lane, bytes, results, down>,
-                    static_cast<int>(sizeof(Lane))}),
+    (all.push_back({name_of(bytes, sizeof(Lane), results, "results", down, ahead),
+                    compare_lanes<Lane, bytes, results, down, ahead>, static_cast<int>(sizeof(Lane))}),
      ...);
 #ifdef __AVX512BW__
     if constexpr (bytes == 64)
-        (all.push_back({name_of(bytes, sizeof(Lane), results, "masks", down), compare_masks<Lane, results, down>,
-                        static_cast<int>(sizeof(Lane))}),
+        (all.push_back({name_of(bytes, sizeof(Lane), results, "masks", down, ahead),
+                        compare_masks<Lane, results, down, ahead>, static_cast<int>(sizeof(Lane))}),
          ...);
 #endif
+}
+
+// Adds the compare-only passes that read ahead, each distance both ways.
+template <class Lane, int bytes, std::size_t... d>
+void add_compares_ahead(std::vector<Form> &all, std::index_sequence<d...>)
+{
+    (add_compares<Lane, bytes, false, read_aheads[d]>(all, Ahead{}), ...);
+    (add_compares<Lane, bytes, true, read_aheads[d]>(all, Ahead{}), ...);
 }
 
 // The compare-only passes in lanes of Lane at a width of `bytes` bytes.
 template <class Lane, int bytes> std::vector<Form> comparers_of_width()
 {
     std::vector<Form> all;
-    add_compares<Lane, bytes, false>(all, Runnings{});
-    add_compares<Lane, bytes, true>(all, Runnings{});
+    add_compares<Lane, bytes, false, 0>(all, Runnings{});
+    add_compares<Lane, bytes, true, 0>(all, Runnings{});
+    add_compares_ahead<Lane, bytes>(all, Distances{});
     return all;
 }
 

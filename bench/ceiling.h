@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+// The distances, in bytes, at which passes that read ahead ask the
+// processor for the bytes they will read: a page of 4 KiB, and four.
+constexpr std::int32_t read_aheads[] = {4096, 16384};
+
 // A pass over the lanes before position i of line: gives what it kept or
 // counted of them, so that no pass can be left out.
 using Pass = std::int32_t (*)(const void *line, std::int32_t i);

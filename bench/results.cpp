@@ -281,12 +281,12 @@ std::string duration(double seconds)
 }
 
 // The name of the kernel that the program chose for the lines of these
-// lanes, as the In process rows name it: the first whose choice is
-// "chosen".
+// lanes, as the In process and Scale rows name it: the first whose choice
+// is "chosen".
 std::string chosen_kernel(const std::vector<Line> &lines, const std::string &lanes)
 {
     for (const Line &l : lines)
-        if (l.part == "In process" && l.line == lanes && l.figure == "choice" && l.value == "chosen")
+        if (l.line == lanes && l.figure == "choice" && l.value == "chosen")
             return l.subject;
     return "?";
 }
@@ -493,6 +493,47 @@ void add_slow_lengths(std::string &out, const Results &r)
                        figures.text("Scale", l.line, l.n, l.subject, "binds")});
 }
 
+// The program's walk against the walks that never read ahead and that
+// always do, at each Scale length: the chosen
+// kernel's rate over each walk's, pass by pass, with its range; and whether
+// the program's is slower than none of them by more than that range.
+void add_walks(std::string &out, const Results &r)
+{
+    const Figures figures(r.lines);
+    std::vector<std::string> walks, lengths;
+    for (const Line &l : r.lines)
+        if (l.part == "Scale" && l.figure == "ratio" && l.subject.find(" ahead") != std::string::npos) {
+            const std::string walk = l.subject.substr(l.subject.find(' ') + 1);
+            if (std::find(walks.begin(), walks.end(), walk) == walks.end())
+                walks.push_back(walk);
+            if (std::find(lengths.begin(), lengths.end(), l.n) == lengths.end())
+                lengths.push_back(l.n);
+        }
+    if (walks.empty())
+        return;
+    std::vector<std::string> columns{"lanes", "n"};
+    for (const std::string &walk : walks)
+        columns.push_back("against " + walk);
+    columns.push_back("slower by more than the range");
+    out += head(out, "Scale: the program's walk against reading ahead never and always", columns);
+    for (const std::string &n : lengths)
+        for (const Heights &h : height_ranges) {
+            const std::string kernel = chosen_kernel(r.lines, h.lanes);
+            std::vector<std::string> cells{h.lanes, grouped(n)};
+            std::string slower = "no";
+            for (const std::string &walk : walks) {
+                const Line *l = figures.find(Line{"Scale", h.lanes, n, kernel + " " + walk, "ratio", "", ""}.key());
+                const double ratio = l != nullptr ? number(l->value) : std::numeric_limits<double>::quiet_NaN();
+                const double range = l != nullptr ? number(l->iqr) : std::numeric_limits<double>::quiet_NaN();
+                cells.push_back(quoted("%.3f", ratio) + quoted(" (%.0f %%)", 100 * range));
+                if (!(ratio >= 1 - range))
+                    slower = "yes";
+            }
+            cells.push_back(slower);
+            out += row(cells);
+        }
+}
+
 // The summary of the results files at paths; false, with the error, where
 // one cannot be read.
 bool summary_of(const std::vector<std::string> &paths, std::string &summary, std::string &error)
@@ -510,7 +551,7 @@ bool summary_of(const std::vector<std::string> &paths, std::string &summary, std
     }
     summary.clear();
     add_figures(summary, all);
-    for (const auto add : {add_durations, add_binds, add_rules, add_rates, add_alignment, add_slow_lengths})
+    for (const auto add : {add_durations, add_binds, add_rules, add_rates, add_alignment, add_slow_lengths, add_walks})
         add(summary, all.front());
     return true;
 }

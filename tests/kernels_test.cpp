@@ -12,6 +12,7 @@
 #include "main.cpp"
 #undef main
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -566,12 +567,21 @@ TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
         GTEST_SKIP() << "the build has the plain loop only";
 }
 
+// The tests of each kernel: where the build has vector kernels, their walk
+// both as it is within the caches and as it is past them.
+const char *const kernel_tests[] = {
+    "AgreesWithAnotherCount",
+#ifdef VECTOR_SCAN
+    "AgreesReadingAhead",
+#endif
+};
+
 // The program carries exactly the instruction sets that CMakeLists.txt
 // decided for its target from target_sets, in that order, and the plain
-// loop last; and the kernels' tests are exactly one for each kernel of
-// those sets, in lanes of 8, 16 and 32 bits, one for the plain loop, and
-// where a set has 512-bit kernels, one for each of their code built for the
-// baseline.  A row and a block of main.cpp that drifted apart would
+// loop last; and the kernels' tests are exactly those of kernel_tests for
+// each kernel of those sets, in lanes of 8, 16 and 32 bits, for the plain
+// loop, and where a set has 512-bit kernels, for each of their code built
+// for the baseline.  A row and a block of main.cpp that drifted apart would
 // otherwise leave kernels untested, or a set the table promises unbuilt.
 TEST_F(Sets, AreThoseWrittenForTheTarget)
 {
@@ -585,10 +595,12 @@ TEST_F(Sets, AreThoseWrittenForTheTarget)
     for (const Kernels &set : kernels)
         for (const int lane_bits : {8, 16, 32}) {
             const std::string lanes = "_" + std::to_string(lane_bits);
-            if (set.bits > 0 || lane_bits == 32)
-                expected.insert("Table/KernelTest.AgreesWithAnotherCount/" + std::string(set.name) + lanes);
-            if (set.bits == 512)
-                expected.insert("Lowered/KernelTest.AgreesWithAnotherCount/lowered512" + lanes);
+            for (const char *test : kernel_tests) {
+                if (set.bits > 0 || lane_bits == 32)
+                    expected.insert("Table/KernelTest." + std::string(test) + "/" + set.name + lanes);
+                if (set.bits == 512)
+                    expected.insert("Lowered/KernelTest." + std::string(test) + "/lowered512" + lanes);
+            }
         }
     const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
     for (int k = 0; k < unit.total_test_suite_count(); ++k) {
@@ -637,6 +649,27 @@ TEST_F(Choice, ReadsWhatTheProcessorReports)
     EXPECT_EQ(processor_features(), reported_features()) << processor_report();
 }
 
+#if defined(VECTOR_SCAN) && defined(__linux__)
+// The size of the processor's last cache, past which the walk reads ahead,
+// is the largest of the caches that Linux lists, not glibc's level 3 of
+// all the cores together; and a size there to read is read, since a failed
+// reading would never read ahead.
+TEST_F(Choice, ReadsTheLastCache)
+{
+    std::vector<std::int64_t> sizes;
+    for (int k = 0;; ++k) {
+        std::ifstream size("/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(k) + "/size");
+        long kib = 0;
+        if (!(size >> kib))
+            break;
+        sizes.push_back(std::int64_t{kib} * 1024);
+    }
+    if (sizes.empty())
+        GTEST_SKIP() << "Linux lists no cache of the first processor";
+    EXPECT_EQ(last_cache_size(), *std::max_element(sizes.begin(), sizes.end()));
+}
+#endif
+
 // The kernel that the search chooses for a line of this spread.
 Kernel chosen(std::int64_t spread)
 {
@@ -644,20 +677,46 @@ Kernel chosen(std::int64_t spread)
     return {&set, choose_lanes(set, spread)};
 }
 
-TEST_P(KernelTest, AgreesWithAnotherCount)
+// Checks kernel k on every line of its shape against the other count.
+void check_kernel(const Kernel &k)
 {
-    const Kernel k = GetParam();
-    if (!runs(*k.set, reported_features()))
-        GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
     const Shape s = shape_of(k);
     for (const Line &line : lines(s)) {
         x = line.heights;
         check_positions(k.name(), k.count(), line_for(k), s, line, taller_counts(x));
         end_scan();
-        if (HasFailure())
+        if (testing::Test::HasFailure())
             break;
     }
 }
+
+// The kernel's walk as it is where the line fits the caches: it reads
+// nothing ahead.
+TEST_P(KernelTest, AgreesWithAnotherCount)
+{
+    const Kernel k = GetParam();
+    if (!runs(*k.set, reported_features()))
+        GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
+#ifdef VECTOR_SCAN
+    ahead_past = std::numeric_limits<std::int64_t>::max();
+#endif
+    check_kernel(k);
+}
+
+#ifdef VECTOR_SCAN
+// The kernel's walk as it is past the last cache, at every position: each
+// round asks for the bytes read_ahead further on, up or down, clipped to
+// the line, which the shorter lines are shorter than.
+TEST_P(KernelTest, AgreesReadingAhead)
+{
+    const Kernel k = GetParam();
+    if (!runs(*k.set, reported_features()))
+        GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
+    ahead_past = 0;
+    check_kernel(k);
+    ahead_past = std::numeric_limits<std::int64_t>::max();
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Table, KernelTest, testing::ValuesIn(all_kernels()), kernel_name);
 
