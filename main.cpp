@@ -508,24 +508,19 @@ struct NothingAsked {
 
 /* How the kernels count, each choice of bench/README.md's rules: in
  * running_counts running counts, with the rounds of a position that is odd
- * read down from the top (down_when_odd), on 512-bit vectors with the
- * compare's mask added (masked_add), and, where a scan has more bytes than
- * the processor's last cache holds, asking the processor for the bytes
- * read_ahead bytes ahead of the walk (0 would be never).  The count takes
- * each as a template parameter, with these as its defaults, so that the
- * benchmark can time the other choices beside them.  A lane counts at most
- * one student per round of vectors, so a block of block_rounds rounds
- * cannot overflow even a byte lane. */
+ * read down from the top (down_when_odd), and on 512-bit vectors with the
+ * compare's mask added (masked_add).  The count takes each as a template
+ * parameter, with these as its defaults, so that the benchmark can time the
+ * other choices beside them.  Each set also has its kernels that ask the
+ * processor for the bytes read_ahead bytes ahead of the walk, which the
+ * search takes where a scan has more bytes than the last cache holds.  A
+ * lane counts at most one student per round of vectors, so a block of
+ * block_rounds rounds cannot overflow even a byte lane. */
 constexpr std::int32_t running_counts = 4;
 constexpr bool down_when_odd = true;
 constexpr bool masked_add = true;
 constexpr std::int32_t read_ahead = 16384;
 constexpr std::int32_t block_rounds = 255;
-
-/* The bytes of a scan past which the walk reads ahead: the size of the
- * processor's last cache, read when the search starts; where it is not
- * known, none. */
-std::int64_t ahead_past = std::numeric_limits<std::int64_t>::max();
 
 /* The bytes of the processor's last cache, as the system reports them: the
  * largest of the caches that Linux lists for the first processor; 0 where
@@ -634,18 +629,12 @@ template <class Lane, int bytes> SHARED_COUNT void fetch_round(const Lane *heigh
  * `down`, down from the top where it is odd: the search counts the
  * positions in turn, so each scan starts where the one before it ended, on
  * the part of a line too long for the caches that they still hold.  With
- * `ahead`, where the scan has more than past bytes, each round asks for the
- * round `ahead` bytes further on its way, which the benchmark's Scale rows
- * show pays only there.
+ * `ahead`, each round asks for the round `ahead` bytes further on its way.
  */
-template <class Lane, int bytes, std::int32_t counts = running_counts, bool down = down_when_odd,
-          bool masked = masked_add, std::int32_t ahead = read_ahead>
-SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i, std::int64_t past = ahead_past)
+template <class Lane, int bytes, std::int32_t ahead = 0, std::int32_t counts = running_counts,
+          bool down = down_when_odd, bool masked = masked_add>
+SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
 {
-    if constexpr (ahead > 0)
-        if (std::int64_t{i} * std::int64_t{sizeof(Lane)} <= past)
-            return count_taller<Lane, bytes, counts, down, masked, 0>(heights, i);
-
     using Count = std::make_unsigned_t<Lane>;
     using Counts = typename Vector<Count, bytes>::type;
     constexpr std::int32_t width = bytes / sizeof(Lane);
@@ -715,21 +704,21 @@ NothingAsked ask_processor()
 /* x86-64: 512, 256 and 128-bit vectors.  Every x86-64 has SSE2. */
 
 /* The scan on 512-bit vectors, for processors with AVX-512 (F and BW). */
-template <class Lane> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 64>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 64, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* The scan on 256-bit vectors, for processors with AVX2. */
-template <class Lane> [[gnu::target("avx2")]] std::int32_t taller_256(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("avx2")]] std::int32_t taller_256(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 32>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 32, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* The scan on 128-bit vectors, with SSE2. */
-template <class Lane> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 constexpr Features avx2 = 1, avx512f = 2, avx512bw = 4, amd = 8;
@@ -771,9 +760,9 @@ Features read_features(Report has)
 /* 32-bit x86: 128-bit vectors, where the processor has SSE2. */
 
 /* The scan on 128-bit vectors, with SSE2. */
-template <class Lane> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 constexpr Features sse2 = 1;
@@ -805,9 +794,9 @@ Features read_features(Report has)
 /* aarch64: 128-bit vectors.  Every aarch64 has NEON. */
 
 /* The scan on 128-bit vectors, with NEON. */
-template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* Every aarch64 runs the kernels: nothing to ask. */
@@ -825,9 +814,9 @@ NothingAsked ask_processor()
 #endif
 
 /* The scan on 128-bit vectors, with NEON. */
-template <class Lane> [[gnu::target("fpu=neon")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("fpu=neon")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 constexpr Features neon = 1;
@@ -857,9 +846,9 @@ Features read_features(Report capabilities)
 #endif
 
 /* The scan on 128-bit vectors, with VSX. */
-template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* Every ppc64el runs the kernels: nothing to ask. */
@@ -874,9 +863,9 @@ NothingAsked ask_processor()
  * the z13 and later. */
 
 /* The scan on 128-bit vectors, with the vector facility. */
-template <class Lane> [[gnu::target("arch=z13")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("arch=z13")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 constexpr Features vector_facility = 1;
@@ -907,9 +896,9 @@ Features read_features(Report capabilities)
 #endif
 
 /* The scan on 128-bit vectors, with the vector extension. */
-template <class Lane> [[gnu::target("arch=+v")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> [[gnu::target("arch=+v")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 constexpr Features vector_extension = 1;
@@ -944,9 +933,9 @@ Features read_features(Report capabilities)
 #endif
 
 /* The scan on 128-bit vectors, with LSX. */
-template <class Lane> std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> std::int32_t taller_128(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 16>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* Every loong64 that runs the program runs the kernels: nothing to ask. */
@@ -977,13 +966,18 @@ constexpr int lane_bytes(int w)
 }
 
 /* An instruction set's kernels, as the table lists them. */
-struct Kernels {
+struct KernelSet {
     const char *name;        /* as the tests and the benchmark show it */
     int bits;                /* the vector width; 0 for the plain loop */
     Scan count[lane_widths]; /* by lane width; null where the set has none */
+    Scan ahead[lane_widths]; /* the same, reading ahead (the plain loop as it is) */
     Features needs;          /* what a processor must have to run them */
     Features prefers;        /* what else it must have for the choice to take them */
 };
+
+/* A set's kernels in lanes of 1, 2 and 4 bytes, asking the processor for
+ * the bytes `ahead` bytes ahead of the walk, or never where it is 0. */
+#define BY_LANES(kernel, ahead) {kernel<std::int8_t, ahead>, kernel<std::int16_t, ahead>, kernel<std::int32_t, ahead>}
 
 /*
  * Every instruction set the build carries a kernel for, the widest vectors
@@ -995,34 +989,34 @@ struct Kernels {
  * "avx2/..." on an AMD EPYC (Zen 5), which bench/README.md points to; they
  * have not been measured against 256 bits on Intel.
  */
-const Kernels kernels[] = {
+const KernelSet kernels[] = {
 #if !defined(VECTOR_SCAN)
 #elif defined(__x86_64__)
-    {"avx512", 512, {taller_512<std::int8_t>, taller_512<std::int16_t>, taller_512<std::int32_t>}, avx512f | avx512bw,
+    {"avx512", 512, BY_LANES(taller_512, 0), BY_LANES(taller_512, read_ahead), avx512f | avx512bw,
      amd},
-    {"avx2", 256, {taller_256<std::int8_t>, taller_256<std::int16_t>, taller_256<std::int32_t>}, avx2, 0},
-    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
+    {"avx2", 256, BY_LANES(taller_256, 0), BY_LANES(taller_256, read_ahead), avx2, 0},
+    {"sse2", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), 0, 0},
 #elif defined(__i386__)
-    {"sse2", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, sse2, 0},
+    {"sse2", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), sse2, 0},
 #elif defined(__aarch64__)
-    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
+    {"neon", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), 0, 0},
 #elif defined(__arm__)
-    {"neon", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, neon, 0},
+    {"neon", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), neon, 0},
 #elif defined(__powerpc64__)
-    {"vsx", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
+    {"vsx", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), 0, 0},
 #elif defined(__s390x__)
-    {"zvector", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_facility,
+    {"zvector", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), vector_facility,
      0},
 #elif defined(__riscv) && __riscv_xlen == 64
-    {"rvv", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, vector_extension, 0},
+    {"rvv", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), vector_extension, 0},
 #elif defined(__loongarch64)
-    {"lsx", 128, {taller_128<std::int8_t>, taller_128<std::int16_t>, taller_128<std::int32_t>}, 0, 0},
+    {"lsx", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), 0, 0},
 #endif
-    {"plain", 0, {nullptr, nullptr, taller_plain}, 0, 0},
+    {"plain", 0, {nullptr, nullptr, taller_plain}, {nullptr, nullptr, taller_plain}, 0, 0},
 };
 
 /* Tells whether a processor with features runs the kernels of set. */
-bool runs(const Kernels &set, Features features)
+bool runs(const KernelSet &set, Features features)
 {
     return (features & set.needs) == set.needs;
 }
@@ -1030,9 +1024,9 @@ bool runs(const Kernels &set, Features features)
 /* The instruction set whose kernels the search takes on a processor with
  * features: the first of the table that it runs and the choice prefers.
  * Every processor runs the plain loop, last. */
-const Kernels &choose_set(Features features)
+const KernelSet &choose_set(Features features)
 {
-    const Kernels *set = kernels;
+    const KernelSet *set = kernels;
     while (!(runs(*set, features) && (features & set->prefers) == set->prefers))
         ++set;
     return *set;
@@ -1040,7 +1034,7 @@ const Kernels &choose_set(Features features)
 
 /* The narrowest lane width of set whose lanes hold a line whose tallest
  * student is spread above its shortest.  The 32-bit lanes hold every line. */
-int choose_lanes(const Kernels &set, std::int64_t spread)
+int choose_lanes(const KernelSet &set, std::int64_t spread)
 {
     int w = 0;
     while (set.count[w] == nullptr || spread >> (8 * lane_bytes(w)) != 0)
@@ -1048,11 +1042,15 @@ int choose_lanes(const Kernels &set, std::int64_t spread)
     return w;
 }
 
-/* The scan of the whole line: the kernel it takes, and the copy of x that
- * the kernel reads, or null where it reads the heights of x, with the
- * storage that holds the copy.  The search prepares them when it starts and
- * puts them back when it is over. */
+/* The scan of the whole line: the kernel it takes, the same set's kernel
+ * that reads ahead, which it takes from the position ahead_from on, where
+ * the lanes before a position are more than the last cache holds, and the
+ * copy of x that the kernels read, or null where they read the heights of
+ * x, with the storage that holds the copy.  The search prepares them when
+ * it starts and puts them back when it is over. */
 Scan scan_kernel = taller_plain;
+Scan scan_ahead = taller_plain;
+std::int32_t ahead_from = std::numeric_limits<std::int32_t>::max();
 void *scan_line = nullptr;
 void *scan_storage = nullptr;
 
@@ -1086,7 +1084,7 @@ template <class Lane> bool copy_line(std::int32_t shortest)
  * lies wherever the allocator put it, and the vector kernels read a line
  * off a boundary more slowly (the benchmark's alignment rows).  The plain
  * loop reads x where it is. */
-bool prepare_line(const Kernels &set, int w, std::int32_t shortest)
+bool prepare_line(const KernelSet &set, int w, std::int32_t shortest)
 {
     if (set.bits == 0)
         return true;
@@ -1103,14 +1101,16 @@ bool prepare_line(const Kernels &set, int w, std::int32_t shortest)
 void start_scan()
 {
     const auto [shortest, tallest] = std::minmax_element(x.begin(), x.end());
-    const Kernels &set = choose_set(processor_features());
+    const KernelSet &set = choose_set(processor_features());
     int w = choose_lanes(set, std::int64_t{*tallest} - *shortest);
     if (!prepare_line(set, w, *shortest))
         w = lane_widths - 1;
     scan_kernel = set.count[w];
+    scan_ahead = set.ahead[w];
 #ifdef VECTOR_SCAN
-    const std::int64_t cache = last_cache_size();
-    ahead_past = cache > 0 ? cache : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t positions = last_cache_size() / lane_bytes(w);
+    if (positions > 0 && positions < std::numeric_limits<std::int32_t>::max())
+        ahead_from = static_cast<std::int32_t>(positions);
 #endif
 }
 
@@ -1121,6 +1121,16 @@ void end_scan()
     scan_storage = nullptr;
     scan_line = nullptr;
     scan_kernel = taller_plain;
+    scan_ahead = taller_plain;
+    ahead_from = std::numeric_limits<std::int32_t>::max();
+}
+
+/* The kernel that the scan takes at position i: the one that reads ahead
+ * from ahead_from on, where the benchmark's Scale rows show that it pays,
+ * and the one that does not before it, where reading ahead costs. */
+Scan scan_at(std::int32_t i)
+{
+    return i >= ahead_from ? scan_ahead : scan_kernel;
 }
 
 } // namespace
@@ -1129,7 +1139,7 @@ void end_scan()
  * student at position i. */
 std::int32_t Hany(std::int32_t i)
 {
-    return scan_kernel(scan_line != nullptr ? scan_line : x.data(), i);
+    return scan_at(i)(scan_line != nullptr ? scan_line : x.data(), i);
 }
 
 /* Gives the position of the first student with the greatest number of taller

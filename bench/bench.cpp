@@ -437,7 +437,7 @@ const void *taken_line()
 
 // Tells whether this processor runs set, and set has a kernel in lanes of
 // width w.
-bool runs_in_lanes(const Kernels &set, int w)
+bool runs_in_lanes(const KernelSet &set, int w)
 {
     return runs(set, processor_features()) && set.count[w] != nullptr;
 }
@@ -449,11 +449,11 @@ bool runs_in_lanes(const Kernels &set, int w)
 void time_line(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
-    const Kernels &chosen = choose_set(processor_features());
+    const KernelSet &chosen = choose_set(processor_features());
     const int w = taken_lanes();
     const std::string width = "/" + std::to_string(8 * lane_bytes(w));
     std::vector<Row> rows;
-    for (const Kernels &set : kernels)
+    for (const KernelSet &set : kernels)
         if (runs_in_lanes(set, w))
             rows.push_back({{set.name + width, set.count[w]}, set.bits, &set == &chosen});
     rows.push_back({{chosen.name + width + " again", scan_kernel}, chosen.bits, true});
@@ -558,41 +558,29 @@ template <class Lane>
 
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
 // The count with other choices of its rules than the program's (main.cpp's
-// running_counts, down_when_odd, masked_add, read_ahead), at 512, 256 and
-// 128 bits; with `always`, reading ahead at every position, not only past
-// the last cache.
-template <class Lane, std::int32_t counts, bool down, bool masked, std::int32_t ahead = read_ahead,
-          bool always = false>
+// running_counts, down_when_odd, masked_add), at 512 and 256 bits.
+template <class Lane, std::int32_t counts, bool down, bool masked>
 [[gnu::target("avx512f,avx512bw")]] std::int32_t tried_512(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 64, counts, down, masked, ahead>(static_cast<const Lane *>(line), i,
-                                                               always ? 0 : ahead_past);
+    return count_taller<Lane, 64, 0, counts, down, masked>(static_cast<const Lane *>(line), i);
 }
 
-template <class Lane, std::int32_t counts, bool down, std::int32_t ahead = read_ahead, bool always = false>
+template <class Lane, std::int32_t counts, bool down>
 [[gnu::target("avx2")]] std::int32_t tried_256(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 32, counts, down, masked_add, ahead>(static_cast<const Lane *>(line), i,
-                                                                   always ? 0 : ahead_past);
+    return count_taller<Lane, 32, 0, counts, down>(static_cast<const Lane *>(line), i);
 }
 
-template <class Lane, std::int32_t ahead, bool always>
-[[gnu::target("sse2")]] std::int32_t tried_128(const void *line, std::int32_t i)
-{
-    return count_taller<Lane, 16, running_counts, down_when_odd, masked_add, ahead>(static_cast<const Lane *>(line),
-                                                                                    i, always ? 0 : ahead_past);
-}
-
-// The program's count in lanes of Lane for a set of the given bits, reading
-// ahead by the distance ahead at every position, or never where it is 0.
+// The kernel in lanes of Lane of a set of the given bits, reading ahead
+// by the distance ahead at every position, or never where it is 0.
 template <class Lane, std::int32_t ahead> Form walk_of_lanes(int bits)
 {
     const std::string name = ahead == 0 ? "never ahead" : "always " + std::to_string(ahead) + " ahead";
     if (bits == 512)
-        return {name, tried_512<Lane, running_counts, down_when_odd, masked_add, ahead, true>};
+        return {name, taller_512<Lane, ahead>};
     if (bits == 256)
-        return {name, tried_256<Lane, running_counts, down_when_odd, ahead, true>};
-    return {name, tried_128<Lane, ahead, true>};
+        return {name, taller_256<Lane, ahead>};
+    return {name, taller_128<Lane, ahead>};
 }
 
 // The walks that never read ahead and that read ahead each distance of
@@ -637,7 +625,7 @@ template <class Lane> std::vector<Form> tried_of_lanes(int bits)
 
 // The walks that the program's count of the lanes of width w of set may
 // take, as to reading ahead; none for the plain loop.
-std::vector<Form> walks([[maybe_unused]] const Kernels &set, [[maybe_unused]] int w)
+std::vector<Form> walks([[maybe_unused]] const KernelSet &set, [[maybe_unused]] int w)
 {
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
     constexpr auto distances = std::make_index_sequence<std::size(read_aheads)>{};
@@ -654,7 +642,7 @@ std::vector<Form> walks([[maybe_unused]] const Kernels &set, [[maybe_unused]] in
 }
 
 // The forms tried for the lanes of width w of set, and not kept.
-std::vector<Form> tried_forms([[maybe_unused]] const Kernels &set, [[maybe_unused]] int w)
+std::vector<Form> tried_forms([[maybe_unused]] const KernelSet &set, [[maybe_unused]] int w)
 {
 #if defined(VECTOR_SCAN) && defined(__x86_64__)
     if (lane_bytes(w) == 1)
@@ -678,11 +666,11 @@ void time_choice(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
     const int w = taken_lanes();
-    const Kernels &chosen = choose_set(processor_features());
+    const KernelSet &chosen = choose_set(processor_features());
     const std::string width = "/" + std::to_string(8 * lane_bytes(w));
     std::vector<Form> forms;
     forms.push_back({chosen.name + width, scan_kernel});
-    for (const Kernels &set : kernels)
+    for (const KernelSet &set : kernels)
         if (&set != &chosen && runs_in_lanes(set, w))
             forms.push_back({set.name + width, set.count[w]});
     for (const Form &form : tried_forms(chosen, w))
@@ -820,10 +808,12 @@ Positions search_positions(std::int32_t n)
 void time_scale(Table &table, const char *lanes, std::int32_t n)
 {
     start_scan();
-    const Kernels &chosen = choose_set(processor_features());
+    const KernelSet &chosen = choose_set(processor_features());
     const int w = taken_lanes();
     const std::string name = chosen.name + std::string("/") + std::to_string(8 * lane_bytes(w));
-    std::vector<Row> rows{{{name, scan_kernel}, chosen.bits, true}};
+    // The program's walk: the kernel that the search takes at each position.
+    const Pass searched = [](const void *line, std::int32_t i) { return scan_at(i)(line, i); };
+    std::vector<Row> rows{{{name, searched}, chosen.bits, true}};
     for (const Form &walk : walks(chosen, w))
         rows.push_back({{name + " " + walk.name, walk.count}, chosen.bits, false});
     time_rows(table, lanes, n, lane_bytes(w), rows, {taken_line()}, search_positions(n),

@@ -487,10 +487,33 @@ void add_slow_lengths(std::string &out, const Results &r)
     out += head(out, "Scale from 100,000 heights up: the lengths below 90 % of the bytes ceiling",
                {"lanes", "n", "of bytes", "of limit", "binds"});
     for (const Line &l : r.lines)
-        if (l.part == "Scale" && l.figure == "of bytes" && number(l.n) >= 100000 && number(l.value) < 0.9)
+        if (l.part == "Scale" && l.figure == "of bytes" && number(l.n) >= 100000 && number(l.value) < 0.9 &&
+            l.subject == chosen_kernel(r.lines, l.line))
             out += row({l.line, grouped(l.n), quoted("%.0f %%", 100 * number(l.value)),
                        quoted("%.0f %%", 100 * figures.value("Scale", l.line, l.n, l.subject, "of limit")),
                        figures.text("Scale", l.line, l.n, l.subject, "binds")});
+}
+
+// In each part that holds kernels against ceilings, the shares of rows
+// against a ceiling above 1 by more than their range: none, where each
+// ceiling is the fastest pass of its work.
+void add_above_ceilings(std::string &out, const Results &r)
+{
+    out += head(out, "Rows faster than a ceiling by more than their range",
+                {"part", "shares of a ceiling", "above it by more than their range", "the highest"});
+    for (const char *part : {"In process", "Scale"}) {
+        int shares = 0, above = 0;
+        double highest = 0;
+        for (const Line &l : r.lines)
+            if (l.part == part &&
+                (l.figure == "share" || l.figure == "of bytes" || l.figure == "of compares" || l.figure == "of limit") &&
+                !std::isnan(number(l.value))) {
+                ++shares;
+                above += number(l.value) > 1 + number(l.iqr);
+                highest = std::max(highest, number(l.value));
+            }
+        out += row({part, std::to_string(shares), std::to_string(above), quoted("%.0f %%", 100 * highest)});
+    }
 }
 
 // The program's walk against the walks that never read ahead and that
@@ -551,7 +574,7 @@ bool summary_of(const std::vector<std::string> &paths, std::string &summary, std
     }
     summary.clear();
     add_figures(summary, all);
-    for (const auto add : {add_durations, add_binds, add_rules, add_rates, add_alignment, add_slow_lengths, add_walks})
+    for (const auto add : {add_durations, add_binds, add_rules, add_rates, add_alignment, add_slow_lengths, add_above_ceilings, add_walks})
         add(summary, all.front());
     return true;
 }

@@ -61,7 +61,7 @@ bool emulated()
 
 // One kernel of the table: an instruction set and a lane width.
 struct Kernel {
-    const Kernels *set;
+    const KernelSet *set;
     int w;
     Scan count() const { return set->count[w]; }
     int lane_bits() const { return 8 * lane_bytes(w); }
@@ -74,7 +74,7 @@ void PrintTo(const Kernel &k, std::ostream *os) { *os << k.name(); }
 std::vector<Kernel> all_kernels()
 {
     std::vector<Kernel> all;
-    for (const Kernels &set : kernels)
+    for (const KernelSet &set : kernels)
         for (int w = 0; w < lane_widths; ++w)
             if (set.count[w] != nullptr)
                 all.push_back({&set, w});
@@ -406,17 +406,13 @@ const Processor processors[] = {
 // lowers 64-byte vectors to narrower instructions: so that a fault in it
 // fails on every x86-64 machine, with or without AVX-512.  No row of the
 // program's table holds it.
-template <class Lane> std::int32_t taller_512_lowered(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead> std::int32_t taller_512_lowered(const void *line, std::int32_t i)
 {
-    return count_taller<Lane, 64>(static_cast<const Lane *>(line), i);
+    return count_taller<Lane, 64, ahead>(static_cast<const Lane *>(line), i);
 }
 
-const Kernels lowered_512 = {
-    "lowered512",
-    512,
-    {taller_512_lowered<std::int8_t>, taller_512_lowered<std::int16_t>, taller_512_lowered<std::int32_t>},
-    0,
-    0};
+const KernelSet lowered_512 = {
+    "lowered512", 512, BY_LANES(taller_512_lowered, 0), BY_LANES(taller_512_lowered, read_ahead), 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(Lowered, KernelTest,
                          testing::Values(Kernel{&lowered_512, 0}, Kernel{&lowered_512, 1}, Kernel{&lowered_512, 2}),
@@ -542,7 +538,7 @@ TEST_P(ChoiceOf, ReadsWhatItReports)
 // that the processor runs.
 TEST_P(ChoiceOf, TakesTheSetOfTheRule)
 {
-    const Kernels &set = choose_set(GetParam().features);
+    const KernelSet &set = choose_set(GetParam().features);
     EXPECT_STREQ(set.name, GetParam().set);
     EXPECT_TRUE(runs(set, GetParam().features)) << set.name;
 }
@@ -555,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(Processors, ChoiceOf, testing::ValuesIn(processors), by
 TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
 {
     int vector_sets = 0;
-    for (const Kernels &set : kernels) {
+    for (const KernelSet &set : kernels) {
         if (set.bits == 0)
             continue;
         ++vector_sets;
@@ -567,14 +563,8 @@ TEST_F(Choice, GivesEveryVectorSetToSomeProcessor)
         GTEST_SKIP() << "the build has the plain loop only";
 }
 
-// The tests of each kernel: where the build has vector kernels, their walk
-// both as it is within the caches and as it is past them.
-const char *const kernel_tests[] = {
-    "AgreesWithAnotherCount",
-#ifdef VECTOR_SCAN
-    "AgreesReadingAhead",
-#endif
-};
+// The tests of each kernel: as it is, and as it reads ahead.
+const char *const kernel_tests[] = {"AgreesWithAnotherCount", "AgreesReadingAhead"};
 
 // The program carries exactly the instruction sets that CMakeLists.txt
 // decided for its target from target_sets, in that order, and the plain
@@ -587,12 +577,12 @@ TEST_F(Sets, AreThoseWrittenForTheTarget)
 {
     const std::string written = std::string(CARRIED_SETS) + (*CARRIED_SETS != '\0' ? "," : "") + "plain";
     std::string carried;
-    for (const Kernels &set : kernels)
+    for (const KernelSet &set : kernels)
         carried += (carried.empty() ? "" : ",") + std::string(set.name);
     EXPECT_EQ(carried, written) << "the sets of the program's table, and those written for " COMPILER_TARGET;
 
     std::set<std::string> expected, listed;
-    for (const Kernels &set : kernels)
+    for (const KernelSet &set : kernels)
         for (const int lane_bits : {8, 16, 32}) {
             const std::string lanes = "_" + std::to_string(lane_bits);
             for (const char *test : kernel_tests) {
@@ -668,55 +658,69 @@ TEST_F(Choice, ReadsTheLastCache)
         GTEST_SKIP() << "Linux lists no cache of the first processor";
     EXPECT_EQ(last_cache_size(), *std::max_element(sizes.begin(), sizes.end()));
 }
+
+// The search takes the kernel that reads ahead from the first position
+// whose lanes before it are as many bytes as the last cache, in every lane
+// width, and the one that does not before it.
+TEST_F(Choice, ReadsAheadPastTheLastCache)
+{
+    const std::int64_t cache = last_cache_size();
+    if (cache == 0)
+        GTEST_SKIP() << "Linux lists no cache of the first processor";
+    for (const std::int64_t spread : lane_edges) {
+        x = {1, static_cast<std::int32_t>(1 + spread)};
+        start_scan();
+        const KernelSet &set = choose_set(processor_features());
+        const int w = choose_lanes(set, spread);
+        const auto first = static_cast<std::int32_t>(cache / lane_bytes(w));
+        EXPECT_EQ(scan_at(first - 1), set.count[w]) << "spread " << spread;
+        EXPECT_EQ(scan_at(first), set.ahead[w]) << "spread " << spread;
+        end_scan();
+    }
+}
 #endif
 
 // The kernel that the search chooses for a line of this spread.
 Kernel chosen(std::int64_t spread)
 {
-    const Kernels &set = choose_set(processor_features());
+    const KernelSet &set = choose_set(processor_features());
     return {&set, choose_lanes(set, spread)};
 }
 
-// Checks kernel k on every line of its shape against the other count.
-void check_kernel(const Kernel &k)
+// Checks count, kernel k or the same set's that reads ahead, on every line
+// of the shape of k against the other count.
+void check_kernel(const Kernel &k, Scan count)
 {
     const Shape s = shape_of(k);
     for (const Line &line : lines(s)) {
         x = line.heights;
-        check_positions(k.name(), k.count(), line_for(k), s, line, taller_counts(x));
+        check_positions(k.name(), count, line_for(k), s, line, taller_counts(x));
         end_scan();
         if (testing::Test::HasFailure())
             break;
     }
 }
 
-// The kernel's walk as it is where the line fits the caches: it reads
-// nothing ahead.
+// The kernel as the search takes it where the lanes before a position fit
+// the last cache.
 TEST_P(KernelTest, AgreesWithAnotherCount)
 {
     const Kernel k = GetParam();
     if (!runs(*k.set, reported_features()))
         GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
-#ifdef VECTOR_SCAN
-    ahead_past = std::numeric_limits<std::int64_t>::max();
-#endif
-    check_kernel(k);
+    check_kernel(k, k.set->count[k.w]);
 }
 
-#ifdef VECTOR_SCAN
-// The kernel's walk as it is past the last cache, at every position: each
-// round asks for the bytes read_ahead further on, up or down, clipped to
-// the line, which the shorter lines are shorter than.
+// The same set's kernel that reads ahead, as the search takes it past the
+// last cache: each round asks for the bytes read_ahead further on, up or
+// down, clipped to the line, which the shorter lines are shorter than.
 TEST_P(KernelTest, AgreesReadingAhead)
 {
     const Kernel k = GetParam();
     if (!runs(*k.set, reported_features()))
         GTEST_SKIP() << "this processor cannot run " << k.set->name << "; " << processor_report();
-    ahead_past = 0;
-    check_kernel(k);
-    ahead_past = std::numeric_limits<std::int64_t>::max();
+    check_kernel(k, k.set->ahead[k.w]);
 }
-#endif
 
 INSTANTIATE_TEST_SUITE_P(Table, KernelTest, testing::ValuesIn(all_kernels()), kernel_name);
 
