@@ -15,7 +15,7 @@ set title sprintf("%s, family %s, model %s; commit %s", header("processor"), hea
 set xlabel "heights in the line (n)"
 set ylabel "comparisons a second"
 set logscale xy
-set xrange [500:6e7]
+set xrange [500:2e8]
 set format x "10^{%L}"
 set format y "10^{%L}"
 set grid
@@ -35,12 +35,12 @@ do for [k = 1:words(levels)] {
 # The rows of the file are "part line n subject figure value iqr".  A
 # rate of the Scale part, in the lanes given, is a row whose figure is
 # comparisons a second; the bytes ceiling's is the row of that subject,
-# and the chosen kernel's the one that names neither ceiling.  The rows of
-# other lanes and figures are left out as undefined (NaN) points.
+# and the chosen kernel's the one whose subject is a kernel's name alone,
+# with no word after it (as the ceilings' and the walks' have).  The rows
+# of other lanes and figures are left out as undefined (NaN) points.
 scale_rate(lanes) = strcol(1) eq "Scale" && strcol(2) eq lanes && strcol(5) eq "comparisons/s"
 bytes_ceiling(lanes) = scale_rate(lanes) && strcol(4) eq "bytes ceiling"
-compare_ceiling(lanes) = scale_rate(lanes) && strstrt(strcol(4), "compares") > 0
-chosen_kernel(lanes) = scale_rate(lanes) && !bytes_ceiling(lanes) && !compare_ceiling(lanes)
+chosen_kernel(lanes) = scale_rate(lanes) && strstrt(strcol(4), " ") == 0
 
 widths = "8-bit 16-bit 32-bit"
 set datafile missing NaN
