@@ -662,7 +662,8 @@ SHARED_COUNT std::int32_t count_taller(const Lane *heights, std::int32_t i)
         Counts running[counts] = {};
         for (std::int32_t r = 0; r < rounds; ++r, j += step) {
             if constexpr (ahead > 0)
-                fetch_round<Lane, counts * bytes>(heights, j + (downward ? -1 : 1) * (ahead / std::int32_t{sizeof(Lane)}), i);
+                fetch_round<Lane, counts * bytes>(heights, j + (downward ? -ahead : ahead) / std::int32_t{sizeof(Lane)},
+                                                  i);
             for (std::int32_t c = 0; c < counts; ++c)
                 add_taller<Lane, bytes, masked>(running[c], heights + j + c * width, t);
         }
@@ -704,19 +705,22 @@ NothingAsked ask_processor()
 /* x86-64: 512, 256 and 128-bit vectors.  Every x86-64 has SSE2. */
 
 /* The scan on 512-bit vectors, for processors with AVX-512 (F and BW). */
-template <class Lane, std::int32_t ahead> [[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("avx512f,avx512bw")]] std::int32_t taller_512(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 64, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* The scan on 256-bit vectors, for processors with AVX2. */
-template <class Lane, std::int32_t ahead> [[gnu::target("avx2")]] std::int32_t taller_256(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("avx2")]] std::int32_t taller_256(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 32, ahead>(static_cast<const Lane *>(line), i);
 }
 
 /* The scan on 128-bit vectors, with SSE2. */
-template <class Lane, std::int32_t ahead> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
@@ -760,7 +764,8 @@ Features read_features(Report has)
 /* 32-bit x86: 128-bit vectors, where the processor has SSE2. */
 
 /* The scan on 128-bit vectors, with SSE2. */
-template <class Lane, std::int32_t ahead> [[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("sse2")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
@@ -814,7 +819,8 @@ NothingAsked ask_processor()
 #endif
 
 /* The scan on 128-bit vectors, with NEON. */
-template <class Lane, std::int32_t ahead> [[gnu::target("fpu=neon")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("fpu=neon")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
@@ -863,7 +869,8 @@ NothingAsked ask_processor()
  * the z13 and later. */
 
 /* The scan on 128-bit vectors, with the vector facility. */
-template <class Lane, std::int32_t ahead> [[gnu::target("arch=z13")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("arch=z13")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
@@ -896,7 +903,8 @@ Features read_features(Report capabilities)
 #endif
 
 /* The scan on 128-bit vectors, with the vector extension. */
-template <class Lane, std::int32_t ahead> [[gnu::target("arch=+v")]] std::int32_t taller_128(const void *line, std::int32_t i)
+template <class Lane, std::int32_t ahead>
+[[gnu::target("arch=+v")]] std::int32_t taller_128(const void *line, std::int32_t i)
 {
     return count_taller<Lane, 16, ahead>(static_cast<const Lane *>(line), i);
 }
@@ -992,8 +1000,7 @@ struct KernelSet {
 const KernelSet kernels[] = {
 #if !defined(VECTOR_SCAN)
 #elif defined(__x86_64__)
-    {"avx512", 512, BY_LANES(taller_512, 0), BY_LANES(taller_512, read_ahead), avx512f | avx512bw,
-     amd},
+    {"avx512", 512, BY_LANES(taller_512, 0), BY_LANES(taller_512, read_ahead), avx512f | avx512bw, amd},
     {"avx2", 256, BY_LANES(taller_256, 0), BY_LANES(taller_256, read_ahead), avx2, 0},
     {"sse2", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), 0, 0},
 #elif defined(__i386__)
@@ -1005,8 +1012,7 @@ const KernelSet kernels[] = {
 #elif defined(__powerpc64__)
     {"vsx", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), 0, 0},
 #elif defined(__s390x__)
-    {"zvector", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), vector_facility,
-     0},
+    {"zvector", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), vector_facility, 0},
 #elif defined(__riscv) && __riscv_xlen == 64
     {"rvv", 128, BY_LANES(taller_128, 0), BY_LANES(taller_128, read_ahead), vector_extension, 0},
 #elif defined(__loongarch64)
@@ -1126,8 +1132,9 @@ void end_scan()
 }
 
 /* The kernel that the scan takes at position i: the one that reads ahead
- * from ahead_from on, where the benchmark's Scale rows show that it pays,
- * and the one that does not before it, where reading ahead costs. */
+ * from ahead_from on, and the one that does not before it, where the
+ * benchmark's Scale rows show reading ahead costing (bench/README.md gives
+ * the rows that the rule rests on). */
 Scan scan_at(std::int32_t i)
 {
     return i >= ahead_from ? scan_ahead : scan_kernel;
